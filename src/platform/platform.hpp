@@ -1,0 +1,94 @@
+#pragma once
+// What the program expects of a platform. Portable code only ever talks to these
+// interfaces; each backend folder implements them, and tests bring their own fakes.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "context/app_context.hpp"
+#include "core/result.hpp"
+#include "webview/web_view_settings.hpp"
+
+namespace moorhaven {
+
+
+struct LogicalSize {
+  std::uint32_t width = 0, height = 0;
+  bool operator==(const LogicalSize&) const = default;
+};
+
+struct WindowDescription {
+  std::string label;
+  std::string title;
+  LogicalSize inner_size;
+  std::optional<LogicalSize> min_inner_size;
+};
+
+// A top-level window, owned by the shell; it lives until the user closes it.
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual std::string_view label() const = 0;
+};
+
+// A web view, owned by its window. Shared so that replies arriving late can hold it
+// weakly and find it gone.
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  virtual std::string_view label() const = 0;
+  virtual std::string_view window_label() const = 0;
+  // Evaluates a script in the top-level document. Callable from any thread: the
+  // backend posts it to the main thread; a web view that is gone by then drops it.
+  virtual void evaluate_script(std::string script) = 0;
+};
+
+// The window shell: the event loop and the windows. All calls on the main thread.
+class WindowShell {
+ public:
+  virtual ~WindowShell() = default;
+  // Runs the event loop. `ready` runs once, as the loop's first event. Returns the
+  // process exit status when no window remains.
+  virtual int run(std::function<void()> ready) = 0;
+  // Creates a top-level window at the system's default position; the icon is the
+  // context's default window icon.
+  virtual Result<Window*> create_window(const WindowDescription& description) = 0;
+};
+
+// The web engine.
+class WebViewEngine {
+ public:
+  virtual ~WebViewEngine() = default;
+  virtual Result<std::shared_ptr<WebView>> create_web_view(Window& parent,
+                                                           WebViewSettings settings) = 0;
+};
+
+struct Platform {
+  std::unique_ptr<WindowShell> shell;
+  std::unique_ptr<WebViewEngine> engine;
+};
+
+// OS services. Each backend defines these in its own folder; nothing else does.
+namespace os {
+// Hands an address to the system's default handler and returns at once.
+Result<void> shell_open(std::string_view target);
+// The per-user local application-data folder (%LOCALAPPDATA%; the XDG data home).
+std::optional<std::filesystem::path> local_app_data_folder();
+// 16 bytes from the operating system's random generator.
+std::array<std::uint8_t, 16> random_bytes();
+// Runs `work` on a new thread with a stack of `stack_size` bytes and waits for it.
+// Returns false when the thread cannot be started.
+bool run_on_thread(std::size_t stack_size, const std::function<void()>& work);
+// The default window icon built into the executable, if any; failures are silent.
+std::optional<WindowIcon> load_default_window_icon();
+// Creates the window shell and the engine (the engine's runtime check included).
+Result<Platform> create_platform(const AppContext& context);
+}  // namespace os
+
+}  // namespace moorhaven

@@ -1,0 +1,120 @@
+#pragma once
+// What a window hands to the web view layer: one record per web view. Every field
+// starts at the value this program uses unless the main window sets it.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "url/url.hpp"
+
+namespace moorhaven {
+
+class WebView;
+
+// A script the engine runs at the start of every document. The flag is kept for the
+// record: neither engine can filter by frame with the call we use, so every script
+// runs in every frame.
+struct InitScript {
+  std::string source;
+  bool main_frame_only = true;
+};
+
+enum class Theme { light, dark };
+enum class ScrollBarStyle { engine_default, fluent_overlay };
+enum class NavigationDecision { allow, refuse };
+
+struct Proxy {
+  enum class Kind { none, http, socks5 } kind = Kind::none;
+  std::string host;
+  std::uint16_t port = 0;
+};
+
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// A request to one of the web view's custom schemes, as the engine reported it.
+struct SchemeRequest {
+  std::string method;
+  std::string url;  // the engine's address text
+  Headers headers;
+  std::string body;  // raw bytes; empty when the request had none
+};
+
+struct SchemeResponse {
+  int status = 200;
+  Headers headers;  // Content-Type travels here too
+  std::string body;  // raw bytes
+};
+
+// Completes one scheme request. Callable once, from any thread.
+using SchemeResponder = std::function<void(SchemeResponse)>;
+// The web view is passed weakly: a reply may outlive it.
+using SchemeHandler =
+    std::function<void(std::weak_ptr<WebView> view, SchemeRequest request, SchemeResponder respond)>;
+
+// A string posted by a page on the message channel, with who posted it.
+struct PostedMessage {
+  std::string body;
+  std::string origin;  // the posting document's origin, serialised ("null" when opaque)
+  std::string url;     // the posting document's address
+};
+using MessageHandler = std::function<void(std::weak_ptr<WebView> view, PostedMessage message)>;
+
+// Judges a top-level navigation (and each redirect of one) before it starts.
+using NavigationHandler = std::function<NavigationDecision(const url::Url& address)>;
+
+struct PhysicalPoint {
+  int x = 0, y = 0;
+};
+
+struct DragDropEvent {
+  enum class Kind { enter, over, drop, leave } kind = Kind::leave;
+  std::vector<std::filesystem::path> paths;  // enter and drop
+  PhysicalPoint position;                    // relative to the web view; not for leave
+};
+using DragDropHandler = std::function<void(const DragDropEvent&)>;
+
+struct WebViewSettings {
+  std::string label = "main";
+  std::optional<url::Url> start_address;
+  bool visible = true;
+  bool focused = true;
+  std::optional<std::filesystem::path> data_folder;
+  bool incognito = false;
+  std::optional<std::string> profile_name;
+  std::optional<std::string> user_agent;
+  std::optional<std::string> additional_browser_arguments;
+  Proxy proxy;
+  bool autoplay = true;
+  bool devtools = false;
+  bool zoom_hotkeys = false;
+  bool back_forward_swipe = false;
+  bool default_context_menus = true;
+  bool browser_accelerator_keys = true;
+  bool general_autofill = true;
+  bool javascript_disabled = false;
+  bool clipboard_read = false;
+  bool transparent = false;
+  std::optional<Rgba> background_colour;
+  std::optional<Theme> theme;  // absent: follow the window's theme
+  bool browser_extensions = false;
+  ScrollBarStyle scroll_bar_style = ScrollBarStyle::engine_default;
+  bool secure_custom_schemes = false;
+  bool drag_drop_handler = true;
+  std::vector<InitScript> init_scripts;
+  std::map<std::string, SchemeHandler> custom_schemes;
+  NavigationHandler on_navigation;
+  MessageHandler on_message;
+  DragDropHandler on_drag_drop;  // where host drag-and-drop events go
+};
+
+}  // namespace moorhaven
