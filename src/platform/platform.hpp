@@ -65,6 +65,11 @@ class WindowShell {
 class WebViewEngine {
  public:
   virtual ~WebViewEngine() = default;
+  // The origin under which pages reach a custom scheme of the web view, without a
+  // trailing slash: "http://hostcall.localhost" where the engine maps schemes onto
+  // http hosts, "hostcall://localhost" where it serves real custom schemes. The
+  // bridge's transport address and the local-origin test both derive from it.
+  virtual std::string custom_scheme_origin(std::string_view scheme) const = 0;
   virtual Result<std::shared_ptr<WebView>> create_web_view(Window& parent,
                                                            WebViewSettings settings) = 0;
 };
