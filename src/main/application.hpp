@@ -1,0 +1,38 @@
+#pragma once
+// The assembled application: everything the set-up step and the web views draw on.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "bridge/extension.hpp"
+#include "context/app_context.hpp"
+#include "navigation/navigation.hpp"
+#include "platform/platform.hpp"
+
+namespace moorhaven {
+
+// The schemes every web view registers: local content and the command transport.
+inline constexpr std::string_view k_content_scheme = "hostapp";
+inline constexpr std::string_view k_command_scheme = "hostcall";
+
+struct Application {
+  AppContext context;
+  std::string invoke_key;
+  std::vector<Extension> extensions;  // in registration order
+  Platform platform;
+  std::shared_ptr<Bridge> bridge;
+  ShellOpen shell_open;
+  std::function<std::optional<std::filesystem::path>()> local_app_data_folder;
+};
+
+// Fills what every web view gets from the application rather than from its window:
+// the profile folder, the document-start scripts around the view's own, the two local
+// schemes and the message channel.
+void prepare_web_view(Application& app, std::string_view window_label, WebViewSettings& settings);
+
+}  // namespace moorhaven

@@ -1,0 +1,93 @@
+#include "main/startup.hpp"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "main/builtin_extensions.hpp"
+#include "bridge/invoke_key.hpp"
+#include "main/application.hpp"
+#include "main/site_record.hpp"
+#include "opener/opener.hpp"
+#include "window/main_window.hpp"
+
+namespace moorhaven {
+
+namespace {
+
+// What the builder collects before the application exists.
+struct AppBuilder {
+  std::string invoke_key;
+  std::vector<Extension> extensions;
+  std::function<Result<void>(Application&)> setup;
+};
+
+std::vector<std::string> local_origins(const WebViewEngine& engine) {
+  return {engine.custom_scheme_origin(k_content_scheme),
+          engine.custom_scheme_origin(k_command_scheme)};
+}
+
+}  // namespace
+
+int run_client(std::string_view record_text, const StartupHooks& hooks) {
+  // 1. The site record, before anything else exists.
+  auto record = parse_site_record(record_text);
+  if (!record) {
+    hooks.fatal(record.error().message);
+    return 1;
+  }
+
+  // 2. The builder, with the bridge's per-launch key.
+  AppBuilder builder;
+  builder.invoke_key = make_invoke_key(hooks.random_bytes());
+
+  // 3. The link-opening extension.
+  builder.extensions.push_back(make_opener_extension(hooks.shell_open));
+
+  // 4. The set-up step owns the record from here on.
+  builder.setup = [record = std::make_shared<SiteRecord>(std::move(*record))](Application& app) {
+    return create_main_window(app, std::move(*record));
+  };
+
+  // 5. The built-in context, on a short-lived thread with a large stack.
+  std::optional<AppContext> context;
+  const bool started = hooks.run_on_thread(k_context_thread_stack, [&] {
+    context.emplace(build_app_context(hooks.load_default_window_icon()));
+  });
+  if (!started || !context) {
+    hooks.fatal("unable to create thread with 8MiB stack");
+    return 1;
+  }
+
+  // 6. The application: window shell, engine (with its runtime check), extensions.
+  auto platform = hooks.create_platform(*context);
+  if (!platform) {
+    hooks.fatal("the app could not start: " + platform.error().message);
+    return 1;
+  }
+  Application app{
+      .context = std::move(*context),
+      .invoke_key = std::move(builder.invoke_key),
+      .extensions = std::move(builder.extensions),
+      .platform = std::move(*platform),
+      .bridge = nullptr,
+      .shell_open = hooks.shell_open,
+      .local_app_data_folder = hooks.local_app_data_folder,
+  };
+  for (Extension& extension : builtin_extensions()) app.extensions.push_back(std::move(extension));
+  app.bridge = std::make_shared<Bridge>(app.invoke_key, app.extensions, app.context.permissions,
+                                        local_origins(*app.platform.engine));
+
+  // 7. The event loop; its first event runs the set-up step, once.
+  auto setup = std::move(builder.setup);
+  return app.platform.shell->run([&] {
+    if (!setup) return;
+    auto step = std::exchange(setup, nullptr);
+    if (auto done = step(app); !done) {
+      hooks.fatal("Failed to setup app: error encountered during setup hook: " +
+                  done.error().message);
+    }
+  });
+}
+
+}  // namespace moorhaven

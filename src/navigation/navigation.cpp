@@ -1,0 +1,45 @@
+#include "navigation/navigation.hpp"
+
+#include <utility>
+
+namespace moorhaven {
+
+namespace {
+
+bool is_one_of(std::string_view scheme, std::initializer_list<std::string_view> schemes) {
+  for (auto candidate : schemes) {
+    if (scheme == candidate) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool host_in_domain(std::string_view host, std::string_view domain) {
+  if (host == domain) return true;
+  // A suffix match alone would let "evilmoorhaven.example" in: the dot makes it a label.
+  return host.size() > domain.size() && host.ends_with(domain) &&
+         host[host.size() - domain.size() - 1] == '.';
+}
+
+NavigationDecision decide_navigation(const url::Url& address, std::string_view domain,
+                                     const ShellOpen& shell_open) {
+  const std::string_view scheme = address.scheme();
+  if (is_one_of(scheme, {"about", "data", "blob"})) return NavigationDecision::allow;
+  if (is_one_of(scheme, {"http", "https"}) && host_in_domain(address.hostname(), domain)) {
+    return NavigationDecision::allow;
+  }
+  if (is_one_of(scheme, {"http", "https", "mailto", "tel"})) {
+    // The system shows its own message if it has no handler; the window stays put either way.
+    (void)shell_open(address.href());
+  }
+  return NavigationDecision::refuse;
+}
+
+NavigationHandler navigation_handler(std::string domain, ShellOpen shell_open) {
+  return [domain = std::move(domain), shell_open = std::move(shell_open)](const url::Url& address) {
+    return decide_navigation(address, domain, shell_open);
+  };
+}
+
+}  // namespace moorhaven

@@ -1,0 +1,29 @@
+#pragma once
+// Which addresses the main window may show. Addresses on the site's domain load in the
+// window, web, mail and telephone addresses elsewhere go to the system's handler, and
+// everything else is refused.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "url/url.hpp"
+#include "webview/web_view_settings.hpp"
+
+namespace moorhaven {
+
+using ShellOpen = std::function<Result<void>(std::string_view target)>;
+
+// True when `host` is `domain` or a sub-domain of it at any depth. Byte for byte: hosts
+// reach us lower-cased by the parser, and the domain is compared exactly as built in.
+bool host_in_domain(std::string_view host, std::string_view domain);
+
+// Judges one top-level navigation. Hands web, mail and telephone addresses outside the
+// domain to `shell_open` (whose result does not change the answer) and refuses them.
+NavigationDecision decide_navigation(const url::Url& address, std::string_view domain,
+                                     const ShellOpen& shell_open);
+
+// The navigation handler for a web view: decide_navigation with its own copy of the domain.
+NavigationHandler navigation_handler(std::string domain, ShellOpen shell_open);
+
+}  // namespace moorhaven

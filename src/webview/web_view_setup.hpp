@@ -1,0 +1,30 @@
+#pragma once
+// The portable half of preparing a web view: values both engines derive from a
+// WebViewSettings record the same way.
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "webview/web_view_settings.hpp"
+
+namespace moorhaven {
+
+// The engine's command-line switches: the defaults, then the proxy and autoplay.
+std::string browser_arguments(const WebViewSettings& settings);
+
+// The per-user profile folder: the local application-data folder joined with the
+// application identifier. Absent when the system has no such folder.
+std::optional<std::filesystem::path> resolve_profile_folder(
+    const std::optional<std::filesystem::path>& local_app_data, std::string_view identifier);
+
+// The engine keeps its own data in this sub-folder of the profile folder.
+inline constexpr std::string_view k_engine_data_folder = "EBWebView";
+
+// Engines that serve custom schemes as http hosts load "N://rest" as "http://N.rest"
+// (https with secure schemes). Other addresses come back unchanged.
+std::string map_custom_scheme_address(std::string_view address,
+                                      std::span<const std::string> schemes, bool secure);
+
+}  // namespace moorhaven

@@ -1,0 +1,33 @@
+#include "window/main_window.hpp"
+
+#include <utility>
+
+#include "page_scripts/page_scripts.hpp"
+
+namespace moorhaven {
+
+Result<void> create_main_window(Application& app, SiteRecord record) {
+  WindowDescription window{
+      .label = std::string(k_main_label),
+      .title = std::move(record.name),
+      .inner_size = k_main_inner_size,
+      .min_inner_size = k_main_min_inner_size,
+  };
+
+  WebViewSettings web_view;
+  web_view.label = std::string(k_main_label);
+  web_view.start_address = std::move(record.url);
+  web_view.init_scripts.push_back(
+      InitScript{std::string(scripts::link_target_script()), /*main_frame_only=*/true});
+  web_view.on_navigation = navigation_handler(std::move(record.domain), app.shell_open);
+
+  auto created = app.platform.shell->create_window(window);
+  if (!created) return std::unexpected(created.error());
+
+  prepare_web_view(app, window.label, web_view);
+  auto view = app.platform.engine->create_web_view(**created, std::move(web_view));
+  if (!view) return std::unexpected(view.error());
+  return {};
+}
+
+}  // namespace moorhaven
