@@ -1,0 +1,80 @@
+#include "navigation/navigation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace moorhaven {
+namespace {
+
+struct Case {
+  const char* address;
+  NavigationDecision decision;
+  bool handed_out;
+};
+
+constexpr auto allow = NavigationDecision::allow;
+constexpr auto refuse = NavigationDecision::refuse;
+
+TEST(DecideNavigation, Table) {
+  const Case cases[] = {
+      // On the site: the domain itself and sub-domains at any depth, any port, plain http.
+      {"https://moorhaven.example/", allow, false},
+      {"https://community.moorhaven.example/path?q#f", allow, false},
+      {"https://a.b.c.moorhaven.example/", allow, false},
+      {"http://community.moorhaven.example:8443/", allow, false},
+      {"https://COMMUNITY.Moorhaven.EXAMPLE/", allow, false},
+      {"https://user:pass@community.moorhaven.example/", allow, false},
+      // Look-alikes leave the window.
+      {"https://evilmoorhaven.example/", refuse, true},
+      {"https://moorhaven.example.attacker.test/", refuse, true},
+      {"https://moorhaven.exampl/", refuse, true},
+      {"https://moorhaven.example@attacker.test/", refuse, true},
+      {"https://other.test/", refuse, true},
+      // Mail and telephone are always handed out.
+      {"mailto:someone@moorhaven.example", refuse, true},
+      {"tel:+441234567890", refuse, true},
+      // Browser-internal documents stay.
+      {"about:blank", allow, false},
+      {"data:text/html,hi", allow, false},
+      {"blob:https://community.moorhaven.example/0b1c", allow, false},
+      // Everything else is refused quietly.
+      {"file:///etc/passwd", refuse, false},
+      {"ftp://moorhaven.example/", refuse, false},
+      {"javascript:alert(1)", refuse, false},
+      {"steam://run/1", refuse, false},
+      {"ws://community.moorhaven.example/", refuse, false},
+  };
+  for (const auto& c : cases) {
+    auto address = url::parse(c.address);
+    ASSERT_TRUE(address) << c.address;
+    std::vector<std::string> opened;
+    auto decision = decide_navigation(*address, "moorhaven.example", [&](std::string_view target) {
+      opened.emplace_back(target);
+      return Result<void>{};
+    });
+    EXPECT_EQ(decision, c.decision) << c.address;
+    ASSERT_EQ(opened.size(), c.handed_out ? 1u : 0u) << c.address;
+    if (c.handed_out) EXPECT_EQ(opened[0], address->href()) << c.address;
+  }
+}
+
+TEST(DecideNavigation, AFailedHandOverStillRefuses) {
+  auto address = url::parse("https://other.test/");
+  ASSERT_TRUE(address);
+  auto decision = decide_navigation(*address, "moorhaven.example",
+                                    [](std::string_view) -> Result<void> { return fail("no"); });
+  EXPECT_EQ(decision, NavigationDecision::refuse);
+}
+
+TEST(DecideNavigation, ACapitalisedDomainMatchesNothing) {
+  auto address = url::parse("https://community.moorhaven.example/");
+  ASSERT_TRUE(address);
+  auto decision = decide_navigation(*address, "Moorhaven.example",
+                                    [](std::string_view) { return Result<void>{}; });
+  EXPECT_EQ(decision, NavigationDecision::refuse);
+}
+
+}  // namespace
+}  // namespace moorhaven

@@ -1,0 +1,201 @@
+#include "main/startup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "webview/web_view_setup.hpp"
+
+namespace moorhaven {
+namespace {
+
+// The fatal hook must not return into start-up: tests turn it into an exception.
+struct FatalStop {
+  std::string diagnostic;
+};
+
+struct Recorder {
+  std::vector<std::string> calls;
+  std::vector<WindowDescription> windows;
+  std::vector<WebViewSettings> web_views;
+  std::string fail_web_view;  // when set, create_web_view fails with this text
+};
+
+class FakeWindow : public Window {
+ public:
+  explicit FakeWindow(std::string label) : label_(std::move(label)) {}
+  std::string_view label() const override { return label_; }
+
+ private:
+  std::string label_;
+};
+
+class FakeShell : public WindowShell {
+ public:
+  explicit FakeShell(Recorder& recorder) : recorder_(recorder) {}
+  int run(std::function<void()> ready) override {
+    recorder_.calls.push_back("run");
+    ready();
+    ready();  // a second event must not run the set-up step again
+    return 0;
+  }
+  Result<Window*> create_window(const WindowDescription& description) override {
+    recorder_.calls.push_back("create_window");
+    recorder_.windows.push_back(description);
+    windows_.push_back(std::make_unique<FakeWindow>(description.label));
+    return windows_.back().get();
+  }
+
+ private:
+  Recorder& recorder_;
+  std::vector<std::unique_ptr<FakeWindow>> windows_;
+};
+
+class FakeEngine : public WebViewEngine {
+ public:
+  explicit FakeEngine(Recorder& recorder) : recorder_(recorder) {}
+  std::string custom_scheme_origin(std::string_view scheme) const override {
+    return "http://" + std::string(scheme) + ".localhost";
+  }
+  Result<std::shared_ptr<WebView>> create_web_view(Window&, WebViewSettings settings) override {
+    recorder_.calls.push_back("create_web_view");
+    recorder_.web_views.push_back(std::move(settings));
+    if (!recorder_.fail_web_view.empty()) return fail(recorder_.fail_web_view);
+    return std::shared_ptr<WebView>();
+  }
+
+ private:
+  Recorder& recorder_;
+};
+
+StartupHooks fake_hooks(Recorder& recorder) {
+  return StartupHooks{
+      .random_bytes =
+          [&] {
+            recorder.calls.push_back("random_bytes");
+            return std::array<std::uint8_t, 16>{0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
+          },
+      .run_on_thread =
+          [&](std::size_t stack, const std::function<void()>& work) {
+            recorder.calls.push_back("thread " + std::to_string(stack));
+            work();
+            return true;
+          },
+      .load_default_window_icon =
+          [&]() -> std::optional<WindowIcon> {
+            recorder.calls.push_back("icon");
+            return WindowIcon{{1, 2, 3, 4}, 1, 1};
+          },
+      .create_platform =
+          [&](const AppContext& context) -> Result<Platform> {
+            recorder.calls.push_back("create_platform");
+            EXPECT_TRUE(context.default_window_icon.has_value());
+            return Platform{std::make_unique<FakeShell>(recorder),
+                            std::make_unique<FakeEngine>(recorder)};
+          },
+      .shell_open = [&](std::string_view target) -> Result<void> {
+        recorder.calls.push_back("shell_open " + std::string(target));
+        return {};
+      },
+      .local_app_data_folder = [] { return std::optional<std::filesystem::path>("/home/u/.local/share"); },
+      .fatal = [](std::string_view diagnostic) { throw FatalStop{std::string(diagnostic)}; },
+  };
+}
+
+constexpr std::string_view k_record =
+    R"({"name": "Moorhaven", "url": "https://community.moorhaven.example/", "domain": "moorhaven.example"})";
+
+TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
+  Recorder recorder;
+  EXPECT_EQ(run_client(k_record, fake_hooks(recorder)), 0);
+  const std::vector<std::string> expected = {
+      "random_bytes",    "thread 8388608", "icon",           "create_platform",
+      "run",             "create_window",  "create_web_view",
+  };
+  EXPECT_EQ(recorder.calls, expected);
+
+  ASSERT_EQ(recorder.windows.size(), 1u);
+  const WindowDescription& window = recorder.windows[0];
+  EXPECT_EQ(window.label, "main");
+  EXPECT_EQ(window.title, "Moorhaven");
+  EXPECT_EQ(window.inner_size, (LogicalSize{1280, 820}));
+  EXPECT_EQ(window.min_inner_size, (LogicalSize{400, 560}));
+
+  const WebViewSettings& view = recorder.web_views.at(0);
+  EXPECT_EQ(view.label, "main");
+  ASSERT_TRUE(view.start_address);
+  EXPECT_EQ(view.start_address->href(), "https://community.moorhaven.example/");
+  EXPECT_EQ(view.data_folder,
+            std::filesystem::path("/home/u/.local/share/com.lanternfield.moorhaven.desktop"));
+  EXPECT_EQ(view.custom_schemes.size(), 2u);
+  EXPECT_TRUE(view.custom_schemes.contains("hostapp"));
+  EXPECT_TRUE(view.custom_schemes.contains("hostcall"));
+  EXPECT_TRUE(view.on_message);
+  EXPECT_TRUE(view.on_drag_drop);
+  EXPECT_EQ(browser_arguments(view),
+            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+            "--autoplay-policy=no-user-gesture-required");
+
+  // The navigation handler holds the record's domain and hands outside addresses out.
+  ASSERT_TRUE(view.on_navigation);
+  auto outside = url::parse("https://elsewhere.test/x");
+  ASSERT_TRUE(outside);
+  EXPECT_EQ(view.on_navigation(*outside), NavigationDecision::refuse);
+  EXPECT_EQ(recorder.calls.back(), "shell_open https://elsewhere.test/x");
+  auto inside = url::parse("https://moorhaven.example/");
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(view.on_navigation(*inside), NavigationDecision::allow);
+}
+
+TEST(Startup, AFaultyRecordStopsBeforeAnythingElse) {
+  Recorder recorder;
+  try {
+    run_client(R"({"name": "x", "url": "community", "domain": "d"})", fake_hooks(recorder));
+    FAIL() << "start-up went on";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.diagnostic, "url: missing-scheme-non-relative-URL");
+  }
+  EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST(Startup, FailuresLaterInStartUpAreFatalWithTheirDiagnostic) {
+  {
+    Recorder recorder;
+    auto hooks = fake_hooks(recorder);
+    hooks.run_on_thread = [](std::size_t, const std::function<void()>&) { return false; };
+    try {
+      run_client(k_record, hooks);
+      FAIL();
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.diagnostic, "unable to create thread with 8MiB stack");
+    }
+  }
+  {
+    Recorder recorder;
+    auto hooks = fake_hooks(recorder);
+    hooks.create_platform = [](const AppContext&) -> Result<Platform> { return fail("no display"); };
+    try {
+      run_client(k_record, hooks);
+      FAIL();
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.diagnostic, "the app could not start: no display");
+    }
+  }
+  {
+    Recorder recorder;
+    recorder.fail_web_view = "Could not find the webview runtime, make sure it is installed";
+    try {
+      run_client(k_record, fake_hooks(recorder));
+      FAIL();
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.diagnostic,
+                "Failed to setup app: error encountered during setup hook: Could not find the "
+                "webview runtime, make sure it is installed");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace moorhaven
