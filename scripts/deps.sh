@@ -1,0 +1,41 @@
+# Debian packages the client and its tests need; sourced by run.sh and test.sh.
+# Installs only what is missing, so a prepared machine starts at once.
+
+run_packages=(
+  build-essential cmake ninja-build pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libidn2-dev libbrotli-dev brotli
+  xvfb xauth x11-utils xdotool imagemagick dbus-x11 python3
+)
+
+test_packages=(
+  "${run_packages[@]}"
+  libgtest-dev libbenchmark-dev
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 openbox icoutils python3-pefile
+  chromium
+  clang-14 libclang-rt-14-dev
+)
+
+install_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Some packages are missing; run this as root (or with sudo) to install them." >&2
+    return 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Node.js may come from elsewhere than Debian (with its own npm); add Debian's only
+# when there is none.
+install_node() {
+  command -v node >/dev/null && command -v npm >/dev/null && return 0
+  install_packages nodejs npm
+}
