@@ -1,0 +1,49 @@
+#pragma once
+// The WebView2 engine seam: finds the installed runtime through Microsoft's loader and
+// turns a WebViewSettings record into a web view in a window of the Win32 shell.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+#include "win32/system.hpp"
+
+namespace moorhaven::webview2 {
+
+// WebView2Loader.dll, taken only from the executable's own folder (never from the
+// search path, where anyone could have put a file of that name).
+class Loader {
+ public:
+  Loader();
+  // Whether the loader reports an installed runtime; asked once, when the engine starts.
+  bool runtime_installed() const { return runtime_installed_; }
+  HMODULE module() const { return module_.get(); }
+
+ private:
+  win32::UniqueLibrary module_;
+  bool runtime_installed_ = false;
+};
+
+class WebView2Engine final : public WebViewEngine {
+ public:
+  WebView2Engine() = default;
+  // This engine has no custom schemes of its own: scheme N is served as http://N.localhost.
+  std::string custom_scheme_origin(std::string_view scheme) const override {
+    return "http://" + std::string(scheme) + ".localhost";
+  }
+  Result<std::shared_ptr<WebView>> create_web_view(Window& parent,
+                                                   WebViewSettings settings) override;
+
+ private:
+  Loader loader_;
+};
+
+// Tells the user that the runtime is missing and where to get it; returns when the
+// dialog is closed.
+void show_runtime_missing_dialog();
+
+// Creates the folder and any missing parents; an existing folder is left alone.
+Result<void> create_folder_with_parents(const std::filesystem::path& folder);
+
+}  // namespace moorhaven::webview2

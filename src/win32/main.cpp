@@ -1,0 +1,6 @@
+// The Windows entry point. The program takes nothing from its command line.
+#include <windows.h>
+
+#include "main/startup.hpp"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return moorhaven::run_client(); }

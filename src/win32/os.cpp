@@ -1,0 +1,173 @@
+// The operating-system services of the Windows client.
+#include "win32/system.hpp"  // windows.h, before the headers that build on it
+
+#include <bcrypt.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "context/icon_pixels.hpp"
+#include "platform/platform.hpp"
+#include "webview2/engine.hpp"
+#include "win32/window_shell.hpp"
+
+namespace moorhaven::os {
+namespace {
+
+using win32::os_error;
+
+// The resource id under which the executable carries its icon group.
+constexpr WORD k_icon_resource = 32512;
+
+// The code to report for a failed ShellExecuteExW. Some shells (Wine's among them)
+// leave the last error at 0 after showing their own message; the instance field then
+// still says why, as one of the old SE_ERR codes.
+DWORD shell_execute_error(const SHELLEXECUTEINFOW& info) {
+  if (const DWORD code = GetLastError(); code != ERROR_SUCCESS) return code;
+  const auto legacy = reinterpret_cast<INT_PTR>(info.hInstApp);
+  switch (legacy) {
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+      return ERROR_NO_ASSOCIATION;
+    case SE_ERR_DLLNOTFOUND:
+      return ERROR_DLL_NOT_FOUND;
+    case SE_ERR_SHARE:
+      return ERROR_SHARING_VIOLATION;
+    case SE_ERR_FNF:
+    case SE_ERR_PNF:
+    case SE_ERR_ACCESSDENIED:
+    case SE_ERR_OOM:
+      return static_cast<DWORD>(legacy);
+    default:
+      return ERROR_GEN_FAILURE;
+  }
+}
+
+// Reads a bitmap as top-down 32-bit pixels of the given size.
+std::optional<std::vector<std::uint8_t>> read_pixels(HBITMAP bitmap, int width, int height) {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return std::nullopt;
+  const win32::UniqueDc dc(CreateCompatibleDC(screen));
+  ReleaseDC(nullptr, screen);
+  if (!dc) return std::nullopt;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  const int lines = GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(),
+                              &info, DIB_RGB_COLORS);
+  if (lines != height) return std::nullopt;
+  return pixels;
+}
+
+DWORD WINAPI thread_entry(void* work) noexcept {
+  (*static_cast<const std::function<void()>*>(work))();
+  return 0;
+}
+
+}  // namespace
+
+Result<void> shell_open(std::string_view target) {
+  const auto file = win32::to_wide(target);
+  if (!file) return std::unexpected(os_error(ERROR_NO_UNICODE_TRANSLATION));
+  // No flags: the shell may show its own message when nothing handles the address, and
+  // no process handle is kept. No verb: the scheme's default action.
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = 0;
+  info.hwnd = nullptr;
+  info.lpVerb = nullptr;
+  info.lpFile = file->c_str();
+  info.lpParameters = nullptr;
+  info.lpDirectory = nullptr;
+  info.nShow = SW_SHOWNORMAL;
+  info.lpClass = nullptr;
+  if (ShellExecuteExW(&info)) return {};
+  return std::unexpected(os_error(shell_execute_error(info)));
+}
+
+std::optional<std::filesystem::path> local_app_data_folder() {
+  wchar_t* path = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path);
+  const win32::CoTaskMemPtr<wchar_t> owned(path);  // freed also when the call fails
+  if (FAILED(result) || path == nullptr) return std::nullopt;
+  return std::filesystem::path(path);
+}
+
+std::array<std::uint8_t, 16> random_bytes() {
+  std::array<std::uint8_t, 16> bytes{};
+  // ProcessPrng is the system's own generator since Windows 10; it never fails. The
+  // library stays loaded for the life of the process, like the pointer we keep.
+  using ProcessPrng = BOOL WINAPI(PBYTE, SIZE_T);
+  static const auto process_prng = win32::find_function<ProcessPrng>(
+      LoadLibraryExW(L"bcryptprimitives.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32),
+      "ProcessPrng");
+  if (process_prng != nullptr && process_prng(bytes.data(), bytes.size())) return bytes;
+  if (BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
+                                     BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    return bytes;
+  }
+  // The bytes become the key that guards the page bridge: a guessable key is worse than
+  // no program.
+  std::fputs("the system's random number generator failed\n", stderr);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), EXIT_FAILURE);
+  return bytes;
+}
+
+bool run_on_thread(std::size_t stack_size, const std::function<void()>& work) {
+  // The size is a reservation of address space; pages are committed only as the thread
+  // grows into them, so a large stack costs nothing until it is used.
+  const win32::UniqueHandle thread(CreateThread(nullptr, stack_size, &thread_entry,
+                                                const_cast<std::function<void()>*>(&work),
+                                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  if (!thread) return false;
+  // The thread reads `work` until it ends: returning before that is not an option.
+  if (WaitForSingleObject(thread.get(), INFINITE) != WAIT_OBJECT_0) std::terminate();
+  return true;
+}
+
+std::optional<WindowIcon> load_default_window_icon() {
+  int width = GetSystemMetrics(SM_CXICON);
+  int height = GetSystemMetrics(SM_CYICON);
+  if (width < 1) width = 32;
+  if (height < 1) height = 32;
+
+  const HMODULE module = GetModuleHandleW(nullptr);
+  if (module == nullptr) return std::nullopt;
+  // The system picks the best image of the group and scales it to the size asked for.
+  const win32::UniqueIcon icon(static_cast<HICON>(LoadImageW(
+      module, MAKEINTRESOURCEW(k_icon_resource), IMAGE_ICON, width, height, LR_DEFAULTCOLOR)));
+  if (!icon) return std::nullopt;
+  ICONINFO info{};
+  if (!GetIconInfo(icon.get(), &info)) return std::nullopt;
+  const win32::UniqueBitmap colour(info.hbmColor);
+  const win32::UniqueBitmap mask(info.hbmMask);
+  if (!colour) return std::nullopt;  // monochrome icons are not supported
+
+  auto pixels = read_pixels(colour.get(), width, height);
+  if (!pixels) return std::nullopt;
+  if (lacks_alpha(*pixels)) {
+    const auto mask_pixels = mask ? read_pixels(mask.get(), width, height) : std::nullopt;
+    if (!mask_pixels) return std::nullopt;
+    alpha_from_mask(*pixels, *mask_pixels);
+  }
+  swap_red_blue(*pixels);
+  return WindowIcon{std::move(*pixels), static_cast<std::uint32_t>(width),
+                    static_cast<std::uint32_t>(height)};
+}
+
+Result<Platform> create_platform(const AppContext& context) {
+  auto shell = win32::Win32WindowShell::create(context.default_window_icon);
+  if (!shell) return std::unexpected(shell.error());
+  return Platform{std::move(*shell), std::make_unique<webview2::WebView2Engine>()};
+}
+
+}  // namespace moorhaven::os

@@ -1,0 +1,65 @@
+#pragma once
+// The Windows headers, configured once for every file of this backend, and the small
+// helpers that every Windows call site needs: UTF-8/UTF-16 text, system error texts and
+// owners of handles.
+#include <windows.h>
+#include <objbase.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "core/result.hpp"
+
+namespace moorhaven::win32 {
+
+// UTF-8 to UTF-16; absent when the text is not valid UTF-8.
+std::optional<std::wstring> to_wide(std::string_view text);
+// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
+std::string to_utf8(std::wstring_view text);
+
+// The system's message for an error code, as "<message> (os error <code>)".
+Error os_error(DWORD code);
+
+// A function looked up at run time, so that the program still starts on systems that
+// lack it.
+template <class F>
+F* find_function(HMODULE module, const char* name) {
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+struct HandleCloser {
+  void operator()(HANDLE h) const { CloseHandle(h); }
+};
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+struct LibraryFreer {
+  void operator()(HMODULE m) const { FreeLibrary(m); }
+};
+using UniqueLibrary = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryFreer>;
+
+struct GdiObjectDeleter {
+  void operator()(HGDIOBJ o) const { DeleteObject(o); }
+};
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+
+struct IconDestroyer {
+  void operator()(HICON i) const { DestroyIcon(i); }
+};
+using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
+
+struct DcDeleter {
+  void operator()(HDC dc) const { DeleteDC(dc); }
+};
+using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
+
+struct CoTaskMemFreer {
+  void operator()(void* p) const { CoTaskMemFree(p); }
+};
+template <class T>
+using CoTaskMemPtr = std::unique_ptr<T, CoTaskMemFreer>;
+
+}  // namespace moorhaven::win32
