@@ -91,13 +91,13 @@ class Url {
   friend class Parser;
   std::string href_;
   // Offsets into href_ (ada-style component boundaries).
-  std::uint32_t scheme_end_ = 0;      // index of ':'
+  std::uint32_t scheme_end_ = 0;  // index of ':'
   std::uint32_t username_end_ = 0;
   std::uint32_t host_start_ = 0;
   std::uint32_t host_end_ = 0;
   std::uint32_t pathname_start_ = 0;
-  std::uint32_t search_start_ = 0;    // == hash_start_ or href_.size() when no query
-  std::uint32_t hash_start_ = 0;      // == href_.size() when no fragment
+  std::uint32_t search_start_ = 0;  // == hash_start_ or href_.size() when no query
+  std::uint32_t hash_start_ = 0;    // == href_.size() when no fragment
   std::optional<Host> host_;
   std::optional<std::uint16_t> port_;
   bool opaque_path_ = false;

@@ -1,0 +1,345 @@
+#include "url/host_parser.hpp"
+
+#include <optional>
+
+#include "url/encoding.hpp"
+#include "url/idna.hpp"
+
+namespace moorhaven::url::detail {
+namespace {
+
+using HostResult = std::expected<Host, std::string_view>;
+
+constexpr char k_nul = '\0';
+
+bool is_ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) > 0x7f) return false;
+  return true;
+}
+
+bool starts_with_ace_prefix(std::string_view label) {
+  return label.size() >= 4 && to_ascii_lower(label[0]) == 'x' && to_ascii_lower(label[1]) == 'n' &&
+         label[2] == '-' && label[3] == '-';
+}
+
+// Length of the label separator at the start of text: "." or one of the full stops
+// that UTS #46 maps to it (U+3002, U+FF0E, U+FF61); 0 if none.
+std::size_t separator_length(std::string_view text) {
+  if (text[0] == '.') return 1;
+  if (text.size() < 3) return 0;
+  const auto b0 = static_cast<unsigned char>(text[0]);
+  const auto b1 = static_cast<unsigned char>(text[1]);
+  const auto b2 = static_cast<unsigned char>(text[2]);
+  if (b0 == 0xe3 && b1 == 0x80 && b2 == 0x82) return 3;  // U+3002
+  if (b0 == 0xef && b1 == 0xbc && b2 == 0x8e) return 3;  // U+FF0E
+  if (b0 == 0xef && b1 == 0xbd && b2 == 0xa1) return 3;  // U+FF61
+  return 0;
+}
+
+// https://url.spec.whatwg.org/#concept-domain-to-ascii
+// UTS #46 works label by label once the separators are mapped to ".". Labels that are
+// plain ASCII and not "xn--" only get their capitals mapped, so they never reach the
+// library: that is the common case, and it keeps the library's stricter IDNA2008 checks
+// (hyphens, underscores) away from labels that UTS #46 lets through.
+std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::string& out) {
+  const std::size_t start = out.size();
+  std::size_t label_start = 0;
+  for (std::size_t i = 0;; ++i) {
+    const std::size_t sep = i < domain.size() ? separator_length(domain.substr(i)) : 1;
+    if (sep == 0) continue;
+    const std::string_view label = domain.substr(label_start, i - label_start);
+    if (is_ascii(label) && !starts_with_ace_prefix(label)) {
+      for (char c : label) out.push_back(to_ascii_lower(c));
+    } else {
+      // A NUL would end the library's string early; it is a forbidden domain code point
+      // that UTS #46 would have kept, so the host fails on it anyway.
+      if (label.find(k_nul) != std::string_view::npos) return "domain-invalid-code-point";
+      const std::optional<std::string> ascii = idna_label_to_ascii(label);
+      if (!ascii) return "domain-to-ASCII";
+      out += *ascii;
+    }
+    if (i >= domain.size()) break;
+    out.push_back('.');
+    i += sep - 1;
+    label_start = i + 1;
+  }
+  const std::string_view result(out.data() + start, out.size() - start);
+  if (result.empty()) return "domain-to-ASCII";
+  for (char c : result)
+    if (k_forbidden_domain.contains(static_cast<unsigned char>(c)) ||
+        static_cast<unsigned char>(c) > 0x7f)
+      return "domain-invalid-code-point";
+  return std::nullopt;
+}
+
+// https://url.spec.whatwg.org/#ipv4-number-parser
+// Values beyond 32 bits are clamped: every such value fails the range checks anyway.
+std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
+  if (input.empty()) return std::nullopt;
+  unsigned radix = 10;
+  if (input.size() >= 2 && input[0] == '0' && (input[1] | 0x20) == 'x') {
+    input.remove_prefix(2);
+    radix = 16;
+  } else if (input.size() >= 2 && input[0] == '0') {
+    input.remove_prefix(1);
+    radix = 8;
+  }
+  std::uint64_t value = 0;
+  for (char c : input) {
+    unsigned digit = 0;
+    if (radix == 16 && is_ascii_hex_digit(c)) {
+      digit = static_cast<unsigned>(hex_value(c));
+    } else if (is_ascii_digit(c) && static_cast<unsigned>(c - '0') < radix) {
+      digit = static_cast<unsigned>(c - '0');
+    } else {
+      return std::nullopt;
+    }
+    value = value * radix + digit;
+    if (value > 0xffffffffu) value = std::uint64_t{1} << 33;
+  }
+  return value;
+}
+
+// https://url.spec.whatwg.org/#ends-in-a-number-checker
+bool ends_in_a_number(std::string_view input) {
+  if (!input.empty() && input.back() == '.') {
+    input.remove_suffix(1);
+    if (input.empty()) return false;
+  }
+  const std::size_t dot = input.rfind('.');
+  const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
+  if (last.empty()) return false;
+  bool all_digits = true;
+  for (char c : last) all_digits = all_digits && is_ascii_digit(c);
+  return all_digits || parse_ipv4_number(last).has_value();
+}
+
+// https://url.spec.whatwg.org/#concept-ipv6-parser
+std::expected<Ipv6Address, std::string_view> parse_ipv6(std::string_view input) {
+  Ipv6Address address;
+  auto& pieces = address.pieces;
+  std::size_t piece_index = 0;
+  std::optional<std::size_t> compress;
+  std::size_t p = 0;
+  const auto at = [&](std::size_t i) { return i < input.size() ? input[i] : k_nul; };
+  const auto at_end = [&] { return p >= input.size(); };
+
+  if (at(p) == ':') {
+    if (at(p + 1) != ':') return std::unexpected("IPv6-invalid-compression");
+    p += 2;
+    compress = ++piece_index;
+  }
+  while (!at_end()) {
+    if (piece_index == 8) return std::unexpected("IPv6-too-many-pieces");
+    if (at(p) == ':') {
+      if (compress) return std::unexpected("IPv6-multiple-compression");
+      ++p;
+      compress = ++piece_index;
+      continue;
+    }
+    unsigned value = 0;
+    std::size_t length = 0;
+    while (length < 4 && !at_end() && is_ascii_hex_digit(at(p))) {
+      value = value * 16 + static_cast<unsigned>(hex_value(at(p)));
+      ++p;
+      ++length;
+    }
+    if (at(p) == '.' && !at_end()) {
+      if (length == 0) return std::unexpected("IPv4-in-IPv6-invalid-code-point");
+      p -= length;
+      if (piece_index > 6) return std::unexpected("IPv4-in-IPv6-too-many-pieces");
+      int numbers_seen = 0;
+      while (!at_end()) {
+        std::optional<unsigned> ipv4_piece;
+        if (numbers_seen > 0) {
+          if (at(p) == '.' && numbers_seen < 4) {
+            ++p;
+          } else {
+            return std::unexpected("IPv4-in-IPv6-invalid-code-point");
+          }
+        }
+        if (at_end() || !is_ascii_digit(at(p))) {
+          return std::unexpected("IPv4-in-IPv6-invalid-code-point");
+        }
+        while (!at_end() && is_ascii_digit(at(p))) {
+          const unsigned number = static_cast<unsigned>(at(p) - '0');
+          if (!ipv4_piece) {
+            ipv4_piece = number;
+          } else if (*ipv4_piece == 0) {
+            return std::unexpected("IPv4-in-IPv6-invalid-code-point");
+          } else {
+            *ipv4_piece = *ipv4_piece * 10 + number;
+          }
+          if (*ipv4_piece > 255) return std::unexpected("IPv4-in-IPv6-out-of-range-part");
+          ++p;
+        }
+        pieces[piece_index] = static_cast<std::uint16_t>(pieces[piece_index] * 0x100 + *ipv4_piece);
+        ++numbers_seen;
+        if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
+      }
+      if (numbers_seen != 4) return std::unexpected("IPv4-in-IPv6-too-few-parts");
+      break;
+    }
+    if (!at_end() && at(p) == ':') {
+      ++p;
+      if (at_end()) return std::unexpected("IPv6-invalid-code-point");
+    } else if (!at_end()) {
+      return std::unexpected("IPv6-invalid-code-point");
+    }
+    pieces[piece_index] = static_cast<std::uint16_t>(value);
+    ++piece_index;
+  }
+  if (compress) {
+    std::size_t swaps = piece_index - *compress;
+    piece_index = 7;
+    while (piece_index != 0 && swaps > 0) {
+      std::swap(pieces[piece_index], pieces[*compress + swaps - 1]);
+      --piece_index;
+      --swaps;
+    }
+  } else if (piece_index != 8) {
+    return std::unexpected("IPv6-too-few-pieces");
+  }
+  return address;
+}
+
+// https://url.spec.whatwg.org/#concept-opaque-host-parser
+HostResult parse_opaque_host(std::string_view input, std::string& out) {
+  for (char c : input)
+    if (k_forbidden_host.contains(static_cast<unsigned char>(c)))
+      return std::unexpected("host-invalid-code-point");
+  if (input.empty()) return EmptyHost{};
+  const std::size_t start = out.size();
+  append_encoded(input, k_c0_control_set, out);
+  return OpaqueHost{out.substr(start)};
+}
+
+void append_ipv4(std::uint32_t value, std::string& out) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out += std::to_string((value >> shift) & 0xff);
+    if (shift) out.push_back('.');
+  }
+}
+
+void append_ipv6(const Ipv6Address& address, std::string& out) {
+  // https://url.spec.whatwg.org/#concept-ipv6-serializer: compress the first longest
+  // run of two or more zero pieces.
+  const auto& pieces = address.pieces;
+  int compress = -1;
+  int best = 1;
+  for (int i = 0; i < 8;) {
+    int j = i;
+    while (j < 8 && pieces[j] == 0) ++j;
+    if (j - i > best) {
+      best = j - i;
+      compress = i;
+    }
+    i = j == i ? i + 1 : j;
+  }
+  out.push_back('[');
+  static constexpr char k_hex_lower[] = "0123456789abcdef";
+  for (int i = 0; i < 8; ++i) {
+    if (i == compress) {
+      out += i == 0 ? "::" : ":";
+      i += best - 1;
+      continue;
+    }
+    const unsigned piece = pieces[i];
+    bool leading = true;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      const unsigned digit = (piece >> shift) & 15;
+      if (leading && digit == 0 && shift != 0) continue;
+      leading = false;
+      out.push_back(k_hex_lower[digit]);
+    }
+    if (i != 7) out.push_back(':');
+  }
+  out.push_back(']');
+}
+
+}  // namespace
+
+std::expected<std::uint32_t, std::string_view> parse_ipv4(std::string_view input) {
+  std::array<std::uint64_t, 4> numbers{};
+  std::size_t count = 0;
+  if (!input.empty() && input.back() == '.' && input.size() > 1) input.remove_suffix(1);
+  std::size_t parts = 1;
+  for (char c : input) parts += c == '.';
+  if (parts > 4) return std::unexpected("IPv4-too-many-parts");
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t dot = input.find('.', start);
+    const std::string_view part = input.substr(start, dot - start);
+    const std::optional<std::uint64_t> number = parse_ipv4_number(part);
+    if (!number) return std::unexpected("IPv4-non-numeric-part");
+    numbers[count++] = *number;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  for (std::size_t i = 0; i + 1 < count; ++i)
+    if (numbers[i] > 255) return std::unexpected("IPv4-out-of-range-part");
+  if (numbers[count - 1] >= (std::uint64_t{1} << (8 * (5 - count)))) {
+    return std::unexpected("IPv4-out-of-range-part");
+  }
+  std::uint64_t ipv4 = numbers[count - 1];
+  for (std::size_t i = 0; i + 1 < count; ++i) ipv4 += numbers[i] << (8 * (3 - i));
+  return static_cast<std::uint32_t>(ipv4);
+}
+
+std::expected<Host, std::string_view> parse_host(std::string_view input, bool is_opaque,
+                                                 std::string& out) {
+  if (!input.empty() && input.front() == '[') {
+    if (input.size() < 2 || input.back() != ']') return std::unexpected("IPv6-unclosed");
+    auto address = parse_ipv6(input.substr(1, input.size() - 2));
+    if (!address) return std::unexpected(address.error());
+    append_ipv6(*address, out);
+    return *address;
+  }
+  if (is_opaque) return parse_opaque_host(input, out);
+
+  const std::size_t start = out.size();
+  std::string decoded;
+  std::string_view domain = input;
+  if (input.find('%') != std::string_view::npos) {
+    decoded = percent_decode(input);
+    std::string repaired;
+    if (repair_utf8(decoded, repaired)) decoded = std::move(repaired);
+    domain = decoded;
+  }
+  if (auto failure = domain_to_ascii(domain, out)) return std::unexpected(*failure);
+  const std::string_view ascii(out.data() + start, out.size() - start);
+  if (ends_in_a_number(ascii)) {
+    const auto ipv4 = parse_ipv4(ascii);
+    if (!ipv4) return std::unexpected(ipv4.error());
+    out.resize(start);
+    append_ipv4(*ipv4, out);
+    return Ipv4Address{*ipv4};
+  }
+  return Domain{std::string(ascii)};
+}
+
+}  // namespace moorhaven::url::detail
+
+namespace moorhaven::url {
+
+std::string serialize_host(const Host& host) {
+  struct Visitor {
+    std::string operator()(const Domain& d) const { return d.ascii; }
+    std::string operator()(const Ipv4Address& a) const {
+      std::string out;
+      detail::append_ipv4(a.value, out);
+      return out;
+    }
+    std::string operator()(const Ipv6Address& a) const {
+      std::string out;
+      detail::append_ipv6(a, out);
+      return out;
+    }
+    std::string operator()(const OpaqueHost& h) const { return h.text; }
+    std::string operator()(const EmptyHost&) const { return {}; }
+  };
+  return std::visit(Visitor{}, host);
+}
+
+}  // namespace moorhaven::url
