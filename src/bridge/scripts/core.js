@@ -1,0 +1,119 @@
+// The page side of the command bridge: callbacks, invoke, and the address of a custom
+// scheme as this engine serves it. Each member is added read-only and not
+// enumerable, so page scripts can call them but not replace them.
+(function () {
+  'use strict';
+  const internals = window.__HOST_INTERNALS__;
+  // Already installed in this window: WebKitGTK runs the scripts again after
+  // document.open(), and the callbacks of calls in flight must survive that.
+  if (Object.getOwnPropertyDescriptor(internals, 'invoke') !== undefined) {
+    return;
+  }
+
+  // Where a scheme's name goes in its address on this engine, filled in when the
+  // script list is assembled: { beforeName, afterName }.
+  const schemeAddress = __PARAM_SCHEME_ADDRESS__;
+
+  const callbacks = new Map();
+  // Calls made before `ipc` exists, oldest first.
+  const queued = [];
+  let queueTimer = 0;
+
+  function define(name, value) {
+    Object.defineProperty(internals, name, { value });
+  }
+
+  function transformCallback(callback, once) {
+    const id = crypto.getRandomValues(new Uint32Array(1))[0];
+    callbacks.set(id, once
+      ? function (data) {
+        callbacks.delete(id);
+        return callback && callback(data);
+      }
+      : callback);
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+
+  function runCallback(id, data) {
+    const callback = callbacks.get(id);
+    if (callback) {
+      callback(data);
+    } else {
+      console.warn(
+        'No callback is registered under id ' + id +
+          '; the page was probably reloaded while a command was still running.',
+      );
+    }
+  }
+
+  function ipcReady() {
+    return typeof internals.ipc === 'function';
+  }
+
+  // A call that cannot be sent rejects its own promise instead of blocking the queue.
+  function send(message) {
+    try {
+      internals.ipc(message);
+    } catch (error) {
+      runCallback(message.error, error);
+    }
+  }
+
+  function flushQueue() {
+    queueTimer = 0;
+    if (!ipcReady()) {
+      queueTimer = setTimeout(flushQueue, 50);
+      return;
+    }
+    while (queued.length > 0) {
+      send(queued.shift());
+    }
+  }
+
+  function invoke(cmd, payload = {}, options) {
+    return new Promise(function (resolve, reject) {
+      const callback = transformCallback(function (result) {
+        resolve(result);
+        unregisterCallback(error);
+      }, true);
+      const error = transformCallback(function (reason) {
+        reject(reason);
+        unregisterCallback(callback);
+      }, true);
+      const message = { cmd, callback, error, payload, options };
+      if (queued.length === 0 && ipcReady()) {
+        send(message);
+        return;
+      }
+      // Queued behind earlier calls even when `ipc` has appeared meanwhile, so calls
+      // leave in the order they were made.
+      queued.push(message);
+      if (queueTimer === 0) {
+        queueTimer = setTimeout(flushQueue, 50);
+      }
+    });
+  }
+
+  function convertFileSrc(filePath, protocol = 'asset') {
+    return schemeAddress.beforeName + protocol + schemeAddress.afterName + '/' +
+      encodeURIComponent(filePath);
+  }
+
+  function ipc(message) {
+    internals.postMessage(message);
+  }
+
+  define('callbacks', callbacks);
+  define('transformCallback', transformCallback);
+  define('unregisterCallback', unregisterCallback);
+  define('runCallback', runCallback);
+  define('convertFileSrc', convertFileSrc);
+  define('invoke', invoke);
+  if (Object.getOwnPropertyDescriptor(internals, 'ipc') === undefined) {
+    define('ipc', ipc);
+  }
+})();
