@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "context/content_server.hpp"
-#include "page_scripts/page_scripts.hpp"
+#include "bridge/scripts/page_scripts.hpp"
 #include "webview/web_view_setup.hpp"
 
 namespace moorhaven {
