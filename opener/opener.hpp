@@ -1,0 +1,28 @@
+#pragma once
+// The link-opening extension "opener": the click script and three commands that hand an
+// address or a file to the system's default handler. The commands exist for the page
+// that is granted them; this program grants none, so only the gate ever sees them.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "bridge/extension.hpp"
+#include "core/result.hpp"
+
+namespace moorhaven {
+
+// Hands a target to the system's default handler (os::shell_open in the program).
+using ShellOpen = std::function<Result<void>(std::string_view target)>;
+
+namespace opener {
+extern const std::string_view click_script;
+
+// file:// URL of an absolute path in generic form ("/home/a b" or "C:/Users/x" or
+// "//server/share/x"), percent-encoded so that the handler receives a path and nothing
+// it could read as an option or a command.
+std::string file_url(std::string_view generic_path);
+}  // namespace opener
+
+Extension make_opener_extension(ShellOpen shell_open);
+
+}  // namespace moorhaven
