@@ -1,9 +1,11 @@
 #pragma once
 // The data built into the program, assembled once at start-up and never changed.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "context/content_table.hpp"
@@ -46,6 +48,18 @@ struct WindowIcon {
 
 enum class PagePattern { brownfield };
 
+// A window declared in the configuration (this program declares none).
+struct WindowConfig {
+  std::string label;
+  std::string title;
+};
+
+// Serving local files by path to pages; off, with nothing in scope.
+struct LocalFileScheme {
+  bool enabled = false;
+  std::vector<std::string> scope;
+};
+
 struct AppConfig {
   // Identity, in declaration order.
   std::optional<std::string> schema;
@@ -54,13 +68,26 @@ struct AppConfig {
   std::optional<std::string> version;
   std::string identifier;
   // Application section: everything off or empty; the main window is made by code.
+  std::vector<WindowConfig> windows;
+  std::optional<std::string> content_security_policy;
+  std::optional<std::string> dev_content_security_policy;
   bool freeze_prototype = false;
+  bool disable_policy_modification = false;
+  LocalFileScheme local_file_scheme;
   PagePattern pattern = PagePattern::brownfield;
+  std::vector<std::string> capabilities;
+  std::optional<std::vector<std::pair<std::string, std::string>>> extra_response_headers;
+  std::optional<std::string> tray_icon;
   bool with_global_scripting_object = false;
   // Build section (no run-time effect).
   std::string content_directory;
+  std::optional<std::string> dev_server_address;
+  std::optional<std::string> build_runner;
   // Packaging section (no run-time effect).
   std::vector<std::string> packaging_icons;
+  std::optional<std::string> fixed_webview_runtime_folder;
+  // Extension settings, by extension name, as JSON text.
+  std::map<std::string, std::string> extension_settings;
 };
 
 struct AppContext {

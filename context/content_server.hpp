@@ -1,0 +1,40 @@
+#pragma once
+// The handler of the local scheme "hostapp": answers every request from the embedded
+// content. A request path is only ever a key into the table; nothing here touches the
+// file system.
+#include <string>
+#include <string_view>
+
+#include "context/content_table.hpp"
+#include "url/url.hpp"
+#include "webview/web_view_settings.hpp"
+
+namespace moorhaven {
+
+// The local origin in the form the handler works with; where the engine maps custom
+// schemes onto http hosts, pages see it as "http://hostapp.localhost".
+inline constexpr std::string_view k_local_origin = "hostapp://localhost";
+inline constexpr std::string_view k_local_origin_on_http = "http://hostapp.localhost";
+
+// Answers one request to the local scheme. `request_url` is the address as the engine
+// reported it: "hostapp://localhost/…" where the engine serves the scheme itself,
+// "http://hostapp.localhost/…" where it maps it onto an http host (that form is
+// turned into the first before anything else). Method and headers do not matter:
+// every request gets the same answer. `web_view_origin` becomes the
+// Access-Control-Allow-Origin header.
+SchemeResponse serve_local_request(const ContentTable& table, std::string_view request_url,
+                                   std::string_view web_view_origin);
+
+// The origin a web view's local responses are addressed to, from its start address:
+// the URL's own origin for http and https, "null" for data, and for any other scheme X
+// "http://X.localhost".
+std::string web_view_origin(const url::Url& start_address);
+
+// The content type of a requested name: its extension when that names a text type,
+// else the content's signature, else the extension again, else "text/html".
+std::string_view content_type_for(std::string_view requested_name, std::string_view content);
+
+// Percent-decodes `text`; bytes that are not valid UTF-8 afterwards become U+FFFD.
+std::string percent_decode_lossy(std::string_view text);
+
+}  // namespace moorhaven
