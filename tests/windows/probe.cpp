@@ -1,0 +1,183 @@
+// A small helper that the Wine tests run beside the client: it looks at the client's
+// windows from outside (sizes, icons, the text of dialogs) and calls the Windows
+// backend's own functions from inside (shell_open, the icon loader, the shell).
+//
+//   probe window <title>              client size, DPI and whether big/small icons are set
+//   probe shrink <title>              tries to make the window 200x150, prints the client size
+//   probe resize <title> <w> <h>      gives the window that client size, prints it
+//   probe children <title>            one line per child: class, client size, "text"
+//   probe open <address>              os::shell_open; "ok" or "error: <text>" (exit 3)
+//   probe random                      two keys of os::random_bytes, in hex
+//   probe thread                      uses 6 MiB of stack on an 8 MiB os::run_on_thread thread
+//   probe icon                        os::load_default_window_icon: size, then RGBA in hex
+//   probe app-data                    os::local_app_data_folder
+//   probe shell                       a window titled "Moorhaven Probe" with a web view
+//                                     container, through the real window shell; the exit
+//                                     status is the shell's once the window is closed
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "win32/system.hpp"
+#include "win32/window_shell.hpp"
+
+namespace {
+
+using namespace moorhaven;
+
+void print(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::string text_of(HWND hwnd) {
+  const int length = GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+  return win32::to_utf8(text);
+}
+
+std::string client_size(HWND hwnd) {
+  RECT rect{};
+  GetClientRect(hwnd, &rect);
+  return std::to_string(rect.right) + "x" + std::to_string(rect.bottom);
+}
+
+HWND find(const std::wstring& title) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (HWND hwnd = FindWindowW(nullptr, title.c_str())) return hwnd;
+    Sleep(100);
+  }
+  std::fprintf(stderr, "no window titled %ls\n", title.c_str());
+  std::exit(2);
+}
+
+BOOL CALLBACK print_child(HWND child, LPARAM) {
+  wchar_t cls[128] = {};
+  GetClassNameW(child, cls, 128);
+  print(win32::to_utf8(cls) + " " + client_size(child) + " \"" + text_of(child) + "\"");
+  return TRUE;
+}
+
+int run_shell() {
+  AppContext context;
+  context.default_window_icon = os::load_default_window_icon();
+  auto platform = os::create_platform(context);
+  if (!platform) {
+    print("error: " + platform.error().message);
+    return 1;
+  }
+  return platform->shell->run([&] {
+    auto window = platform->shell->create_window(
+        {"probe", "Moorhaven Probe", {1280, 820}, LogicalSize{400, 560}});
+    if (!window) return print("error: " + window.error().message);
+    auto container = static_cast<win32::Win32Window*>(*window)->create_container(true);
+    if (!container) return print("error: " + container.error().message);
+    const auto* icon = reinterpret_cast<const void*>(
+        SendMessageW(static_cast<win32::Win32Window*>(*window)->handle(), WM_GETICON, ICON_BIG, 0));
+    print(icon != nullptr ? "ready" : "ready without icon");
+  });
+}
+
+// Stays within the 8 MiB but far beyond the system's default 1 MiB thread stack.
+__attribute__((noinline)) int use_stack() {
+  volatile char block[6 * 1024 * 1024];
+  for (std::size_t i = 0; i < sizeof block; i += 4096) block[i] = static_cast<char>(i);
+  return block[4096];
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return 2;
+  // Sizes are read and set in physical pixels, as the client sees them.
+  win32::declare_dpi_awareness();
+  const std::wstring command = argv[1];
+  const std::wstring argument = argc > 2 ? argv[2] : L"";
+
+  if (command == L"window") {
+    HWND hwnd = find(argument);
+    const bool big = SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0;
+    const bool small = SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0) != 0;
+    print("client " + client_size(hwnd));
+    print("dpi " + std::to_string(GetDpiForWindow(hwnd)));
+    print(std::string("icons ") + (big ? "big" : "-") + " " + (small ? "small" : "-"));
+    return 0;
+  }
+  if (command == L"shrink" || command == L"resize") {
+    HWND hwnd = find(argument);
+    int width = 200, height = 150;
+    if (command == L"resize" && argc > 4) {
+      RECT frame{0, 0, _wtoi(argv[3]), _wtoi(argv[4])};
+      AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)),
+                               FALSE, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)),
+                               GetDpiForWindow(hwnd));
+      width = frame.right - frame.left;
+      height = frame.bottom - frame.top;
+    }
+    if (!SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER)) return 1;
+    print("client " + client_size(hwnd));
+    return 0;
+  }
+  if (command == L"children") {
+    EnumChildWindows(find(argument), &print_child, 0);
+    return 0;
+  }
+  if (command == L"open") {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    const auto opened = os::shell_open(win32::to_utf8(argument));
+    if (opened) {
+      print("ok");
+      return 0;
+    }
+    print("error: " + opened.error().message);
+    return 3;
+  }
+  if (command == L"random") {
+    for (int i = 0; i < 2; ++i) {
+      std::string hex;
+      for (std::uint8_t byte : os::random_bytes()) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        hex += pair;
+      }
+      print(hex);
+    }
+    return 0;
+  }
+  if (command == L"thread") {
+    int value = 0;
+    const bool started = os::run_on_thread(8 * 1024 * 1024, [&] { value = use_stack() + 1; });
+    print(started && value != 0 ? "ok" : "failed");
+    return started ? 0 : 1;
+  }
+  if (command == L"icon") {
+    const auto icon = os::load_default_window_icon();
+    if (!icon) {
+      print("none");
+      return 1;
+    }
+    print(std::to_string(icon->width) + "x" + std::to_string(icon->height));
+    std::string hex;
+    for (std::uint8_t byte : icon->rgba) {
+      char pair[3];
+      std::snprintf(pair, sizeof pair, "%02x", byte);
+      hex += pair;
+    }
+    print(hex);
+    return 0;
+  }
+  if (command == L"app-data") {
+    const auto folder = os::local_app_data_folder();
+    print(folder ? win32::to_utf8(folder->native()) : "none");
+    return folder ? 0 : 1;
+  }
+  if (command == L"shell") return run_shell();
+  return 2;
+}
