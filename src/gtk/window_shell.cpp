@@ -1,0 +1,79 @@
+#include "gtk/window_shell.hpp"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <memory>
+#include <utility>
+
+#include "gtk/gobject_ptr.hpp"
+
+namespace moorhaven::gtk {
+
+namespace {
+
+constexpr const char* k_host_window_key = "moorhaven-host-window";
+
+GObjectPtr<GdkPixbuf> pixbuf_from_icon(const WindowIcon& icon) {
+  const std::size_t row = std::size_t{icon.width} * 4;
+  if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != row * icon.height) return {};
+  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                static_cast<int>(icon.height), static_cast<int>(row));
+  g_bytes_unref(bytes);
+  return adopt(pixbuf);
+}
+
+}  // namespace
+
+int Shell::run(std::function<void()> ready) {
+  struct First {
+    std::function<void()> ready;
+    Shell* shell;
+  };
+  // The first event of the loop: the set-up step. A set-up that leaves no window
+  // behind would otherwise keep an empty loop running forever.
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        auto* first = static_cast<First*>(data);
+        first->ready();
+        if (first->shell->open_windows_ == 0) gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      new First{std::move(ready), this}, [](gpointer data) { delete static_cast<First*>(data); });
+  gtk_main();
+  return 0;
+}
+
+Result<Window*> Shell::create_window(const WindowDescription& description) {
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window, description.title.c_str());
+  // GTK sizes are logical; GDK applies the monitor's scale. No position is asked for.
+  gtk_window_set_default_size(window, static_cast<int>(description.inner_size.width),
+                              static_cast<int>(description.inner_size.height));
+  if (description.min_inner_size) {
+    GdkGeometry geometry{};
+    geometry.min_width = static_cast<int>(description.min_inner_size->width);
+    geometry.min_height = static_cast<int>(description.min_inner_size->height);
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  }
+  if (icon_) {
+    if (auto pixbuf = pixbuf_from_icon(*icon_)) gtk_window_set_icon(window, pixbuf.get());
+  }
+
+  auto* host = new HostWindow(window, description.label);
+  g_object_set_data_full(G_OBJECT(window), k_host_window_key, host,
+                         [](gpointer data) { delete static_cast<HostWindow*>(data); });
+  connect(window, "destroy", &Shell::on_window_destroyed, this);
+  ++open_windows_;
+  gtk_widget_show(GTK_WIDGET(window));
+  return host;
+}
+
+void Shell::on_window_destroyed(GtkWidget*, Shell* shell) {
+  // No window left: nothing in the program objects to ending.
+  if (--shell->open_windows_ == 0) gtk_main_quit();
+}
+
+}  // namespace moorhaven::gtk

@@ -1,0 +1,38 @@
+#pragma once
+// The GTK 3 window shell: the main loop and the top-level windows.
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace moorhaven::gtk {
+
+// A top-level GtkWindow. The object is owned by its widget and goes with it.
+class HostWindow final : public Window {
+ public:
+  HostWindow(GtkWindow* window, std::string label) : window_(window), label_(std::move(label)) {}
+  std::string_view label() const override { return label_; }
+  GtkWindow* widget() const { return window_; }
+
+ private:
+  GtkWindow* window_;
+  std::string label_;
+};
+
+class Shell final : public WindowShell {
+ public:
+  explicit Shell(std::optional<WindowIcon> icon) : icon_(std::move(icon)) {}
+  int run(std::function<void()> ready) override;
+  Result<Window*> create_window(const WindowDescription& description) override;
+
+ private:
+  static void on_window_destroyed(GtkWidget* window, Shell* shell);
+
+  std::optional<WindowIcon> icon_;
+  int open_windows_ = 0;
+};
+
+}  // namespace moorhaven::gtk

@@ -1,0 +1,140 @@
+#include "webkitgtk/engine.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <system_error>
+
+#include "gtk/gobject_ptr.hpp"
+#include "gtk/window_shell.hpp"
+#include "webkitgtk/scripts.hpp"
+#include "webkitgtk/web_view.hpp"
+
+namespace moorhaven::webkitgtk {
+
+using gtk::adopt;
+using gtk::GObjectPtr;
+
+namespace {
+
+// The isolated world in which the host's relay script and message handler live.
+constexpr const char* k_host_world = "moorhaven-host";
+constexpr const char* k_channel = "hostChannel";
+
+Result<GObjectPtr<WebKitWebsiteDataManager>> website_data(const WebViewSettings& settings) {
+  if (settings.incognito) return adopt(webkit_website_data_manager_new_ephemeral());
+  if (!settings.data_folder) return adopt(webkit_website_data_manager_new(nullptr));
+  const std::filesystem::path folder = *settings.data_folder / "EBWebView";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return fail(error.message());
+  return adopt(webkit_website_data_manager_new("base-data-directory", folder.c_str(),
+                                               "base-cache-directory", folder.c_str(), nullptr));
+}
+
+void set_proxy(WebKitWebsiteDataManager* manager, const Proxy& proxy) {
+  if (proxy.kind == Proxy::Kind::none) return;
+  const std::string address = std::string(proxy.kind == Proxy::Kind::http ? "http://" : "socks5://") +
+                              proxy.host + ":" + std::to_string(proxy.port);
+  WebKitNetworkProxySettings* proxy_settings = webkit_network_proxy_settings_new(address.c_str(), nullptr);
+  webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                         proxy_settings);
+  webkit_network_proxy_settings_free(proxy_settings);
+}
+
+void add_script(WebKitUserContentManager* manager, std::string_view source, const char* world) {
+  const std::string text(source);
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                               nullptr, nullptr)
+            : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer scheme) {
+  if (auto view = HostWebView::from(webkit_uri_scheme_request_get_web_view(request))) {
+    view->handle_scheme_request(request, *static_cast<std::string*>(scheme));
+    return;
+  }
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "the web view is gone");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+}  // namespace
+
+Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebViewSettings settings) {
+  // Everything here is synchronous on GTK: there is no engine start-up to wait for.
+  auto* host = dynamic_cast<gtk::HostWindow*>(&parent);
+  if (!host) return fail("not a window of this shell");
+  if (gtk_bin_get_child(GTK_BIN(host->widget()))) return fail("the window already holds a web view");
+
+  // Profile: kept on disk from run to run, never private.
+  auto data = website_data(settings);
+  if (!data) return std::unexpected(data.error());
+  set_proxy(data->get(), settings.proxy);
+  auto context = adopt(webkit_web_context_new_with_website_data_manager(data->get()));
+  if (!settings.incognito && settings.data_folder) {
+    const auto cookies = *settings.data_folder / "EBWebView" / "cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context.get()),
+                                                 cookies.c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
+
+  // Custom schemes: secure, or an https page could not reach them (mixed content).
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+  for (const auto& [scheme, handler] : settings.custom_schemes) {
+    webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), &on_scheme_request,
+                                           new std::string(scheme),
+                                           [](gpointer s) { delete static_cast<std::string*>(s); });
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  }
+
+  // Document-start scripts, every frame: the backend's own first, then the record's in order.
+  auto content = adopt(webkit_user_content_manager_new());
+  add_script(content.get(), scripts::host_relay, k_host_world);
+  add_script(content.get(), scripts::host_channel, nullptr);
+  add_script(content.get(), scripts::close_route, nullptr);
+  for (const InitScript& script : settings.init_scripts) add_script(content.get(), script.source, nullptr);
+  webkit_user_content_manager_register_script_message_handler_in_world(content.get(), k_channel,
+                                                                        k_host_world);
+
+  WebKitSettings* engine_settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(engine_settings, settings.devtools);
+  webkit_settings_set_enable_javascript(engine_settings, !settings.javascript_disabled);
+  webkit_settings_set_enable_back_forward_navigation_gestures(engine_settings,
+                                                              settings.back_forward_swipe);
+  if (settings.user_agent) webkit_settings_set_user_agent(engine_settings, settings.user_agent->c_str());
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies(
+      "autoplay", settings.autoplay ? WEBKIT_AUTOPLAY_ALLOW : WEBKIT_AUTOPLAY_ALLOW_WITHOUT_SOUND,
+      nullptr);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                            "user-content-manager", content.get(), "settings",
+                                            engine_settings, "website-policies", policies, nullptr));
+  g_object_unref(engine_settings);
+  g_object_unref(policies);
+
+  if (settings.transparent || settings.background_colour) {
+    const Rgba colour = settings.transparent ? Rgba{} : *settings.background_colour;
+    const GdkRGBA rgba{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, colour.a / 255.0};
+    webkit_web_view_set_background_color(view, &rgba);
+  }
+  // Without a theme of its own the page follows the window's: WebKitGTK reads the
+  // GtkSettings theme and its changes itself.
+  if (settings.theme) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 *settings.theme == Theme::dark, nullptr);
+  }
+
+  gtk_container_add(GTK_CONTAINER(host->widget()), GTK_WIDGET(view));
+  auto web_view = std::make_shared<HostWebView>(std::move(settings), std::string(host->label()));
+  web_view->attach(view, host->widget());
+  return web_view;
+}
+
+}  // namespace moorhaven::webkitgtk

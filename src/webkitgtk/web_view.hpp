@@ -1,0 +1,80 @@
+#pragma once
+// One WebKitWebView and everything wired to it: navigation judging, custom schemes,
+// the message channel, close requests and file drops.
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace moorhaven::webkitgtk {
+
+class HostWebView final : public WebView, public std::enable_shared_from_this<HostWebView> {
+ public:
+  HostWebView(WebViewSettings settings, std::string window_label)
+      : settings_(std::move(settings)), window_label_(std::move(window_label)) {}
+
+  std::string_view label() const override { return settings_.label; }
+  std::string_view window_label() const override { return window_label_; }
+  void evaluate_script(std::string script) override;
+
+  // Takes `view` over: signals, ownership of this object by the widget, file drops on
+  // `window` (the view's top-level), then loads the start address.
+  void attach(WebKitWebView* view, GtkWindow* window);
+
+  // Entry of the context's scheme callback.
+  void handle_scheme_request(WebKitURISchemeRequest* request, const std::string& scheme);
+
+  // The object behind a web view widget, if it is one of ours and still alive.
+  static std::shared_ptr<HostWebView> from(WebKitWebView* view);
+  // True while the web view behind `view` exists (main thread only).
+  static bool alive(const std::weak_ptr<HostWebView>& view);
+
+ private:
+  // Signal handlers; each finds `this` through its data pointer.
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                   HostWebView*);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, HostWebView*);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, HostWebView*);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, HostWebView*);
+  static void on_close(WebKitWebView*, HostWebView*);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, HostWebView*);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, HostWebView*);
+  static void on_destroy(GtkWidget*, HostWebView*);
+
+  static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint, gint, guint, HostWebView*);
+  static void on_drag_leave(GtkWidget*, GdkDragContext*, guint, HostWebView*);
+  static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint, gint, guint, HostWebView*);
+  static void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*,
+                                    guint, guint, HostWebView*);
+
+  void close_page();
+  void report_drop(DragDropEvent::Kind kind, std::vector<std::filesystem::path> paths);
+  PhysicalPoint to_view_pixels(gint x, gint y) const;
+
+  WebViewSettings settings_;
+  std::string window_label_;
+  WebKitWebView* view_ = nullptr;  // not owned: the widget owns us
+  GtkWindow* window_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+
+  // The main frame's navigation, as far as the UI process can see it.
+  std::optional<std::string> expected_main_load_;  // judged before its load started
+  bool main_provisional_ = false;
+  bool main_refused_ = false;
+
+  // File drops: from the first motion of a drag until its drop or leave.
+  struct Drag {
+    enum class State { idle, asking, files, no_files } state = State::idle;
+    bool dropping = false;
+    unsigned generation = 0;
+    gint x = 0, y = 0;
+  } drag_;
+};
+
+}  // namespace moorhaven::webkitgtk
