@@ -1,0 +1,271 @@
+'use strict';
+// Runs the client's document-start scripts in Debian's Chromium, the engine family of
+// the Windows target, with the real host side of the bridge behind the two local
+// origins. The harness plays the engine: it injects the scripts into every frame in
+// the client's order, routes http://hostcall.localhost and http://hostapp.localhost to
+// bridge_test_host, and carries the message channel over a binding.
+const { chromium } = require('playwright-core');
+const http = require('node:http');
+const readline = require('node:readline');
+const { spawn, execFileSync } = require('node:child_process');
+const { randomInt } = require('node:crypto');
+
+const BROWSER_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+
+const Z85 = '0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#';
+
+// A key as the client draws them, forced to hold the characters a script literal must
+// escape, so a key that broke out of its literal would show.
+function randomKey() {
+  const chars = Array.from({ length: 17 }, () => Z85[randomInt(Z85.length)]);
+  for (const c of '<&>') chars.splice(randomInt(chars.length + 1), 0, c);
+  return chars.join('');
+}
+
+function requireEnv(name) {
+  const value = process.env[name];
+  if (!value) {
+    throw new Error(`${name} is not set: run these tests through CTest (see tests/js/README)`);
+  }
+  return value;
+}
+
+// The product's script list, rendered by the product's own code.
+function renderScripts(key, schemeOrigin = 'http://{scheme}.localhost') {
+  const out = execFileSync(requireEnv('RENDER_PAGE_SCRIPTS'), [
+    '--key', key, '--scheme-origin', schemeOrigin,
+  ]);
+  return JSON.parse(out.toString('utf8'));
+}
+
+async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: BROWSER_ARGS,
+  });
+}
+
+// Two servers on 127.0.0.1 with the same pages: different ports make different
+// origins, which is all a cross-origin iframe needs.
+async function startSite() {
+  const pages = new Map();
+  const handler = (request, response) => {
+    const page = pages.get(new URL(request.url, 'http://site').pathname);
+    if (page === undefined) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('not found');
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
+    response.end(page);
+  };
+  const servers = [http.createServer(handler), http.createServer(handler)];
+  await Promise.all(servers.map((server) => new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))));
+  const [origin, otherOrigin] = servers.map((server) => `http://127.0.0.1:${server.address().port}`);
+  return {
+    origin,
+    otherOrigin,
+    page(pathname, html) {
+      pages.set(pathname, html);
+      return origin + pathname;
+    },
+    close() {
+      return Promise.all(servers.map((server) => new Promise((resolve) => {
+        server.closeAllConnections();
+        server.close(resolve);
+      })));
+    },
+  };
+}
+
+// bridge_test_host over JSON lines. Responses are matched by id; eval lines (replies on
+// the message channel) go to `onEval` whenever they come.
+class TestHost {
+  constructor(args) {
+    this.process = spawn(requireEnv('BRIDGE_TEST_HOST'), args, { stdio: ['pipe', 'pipe', 'inherit'] });
+    this.nextId = 1;
+    this.pending = new Map();
+    this.onEval = () => {};
+    this.shellOpens = [];
+    this.exited = new Promise((resolve) => this.process.on('exit', resolve));
+    readline.createInterface({ input: this.process.stdout }).on('line', (line) => {
+      const message = JSON.parse(line);
+      if (message.type === 'eval') {
+        this.onEval(message.script);
+      } else if (message.type === 'shell_open') {
+        this.shellOpens.push(message.target);
+      } else if (message.type === 'response') {
+        const resolve = this.pending.get(message.id);
+        this.pending.delete(message.id);
+        if (resolve) resolve(message);
+      }
+    });
+  }
+
+  send(message) {
+    const id = this.nextId++;
+    this.process.stdin.write(JSON.stringify({ id, ...message }) + '\n');
+    return id;
+  }
+
+  request(message) {
+    return new Promise((resolve) => this.pending.set(this.send(message), resolve));
+  }
+
+  async close() {
+    this.process.stdin.end();
+    const timer = setTimeout(() => this.process.kill(), 5000);
+    await this.exited;
+    clearTimeout(timer);
+  }
+}
+
+// Stands in for WebView2's window.chrome.webview: its postMessage hands the string to
+// the harness with the posting frame. The client's own hostChannel script runs on top.
+const FAKE_WEBVIEW = `(() => {
+  const binding = window.__moorhavenTestChannel;
+  window.chrome = window.chrome || {};
+  window.chrome.webview = { postMessage(message) { binding(message); } };
+})();`;
+
+function probe(name) {
+  return `(window.__scriptOrder = window.__scriptOrder || []).push(${JSON.stringify(name)});`;
+}
+
+function decodeBody(entry) {
+  return entry.body ? entry.body.toString('utf8') : '';
+}
+
+// One browser context with the client's scripts, routes and channel, and a page in it.
+//   grant: the host grants the test extension's commands to local and 127.0.0.1 pages
+//   omit: names of product scripts left out (to look at one script on its own)
+//   before: { name: script } test scripts injected just before a product script
+//   probes: record the order in which the scripts ran in window.__scriptOrder
+//   abortSchemeRequests: how many custom-scheme requests fail as if blocked
+async function openSession(browser, options = {}) {
+  const key = options.key || randomKey();
+  const rendered = renderScripts(key);
+  const hostArgs = ['--key', key];
+  if (options.grant) hostArgs.push('--grant-test-commands', '--remote-pattern', 'http://127.0.0.1:*/*');
+  const host = new TestHost(hostArgs);
+  const context = await browser.newContext();
+  const record = { schemeRequests: [], messages: [], contentRequests: [], console: [], pageErrors: [] };
+  let page;
+  let aborts = options.abortSchemeRequests || 0;
+
+  host.onEval = (script) => {
+    // The engine evaluates replies in the top-level document, as WebView2 does.
+    if (page) page.mainFrame().evaluate(script).catch(() => {});
+  };
+
+  await context.exposeBinding('__moorhavenTestChannel', async (source, body) => {
+    let origin = 'null';
+    try {
+      origin = await source.frame.evaluate(() => self.origin);
+    } catch {}
+    record.messages.push({ body, origin, url: source.frame.url() });
+    host.send({ type: 'message', body, origin, url: source.frame.url() });
+  });
+
+  await context.route('http://hostcall.localhost/**', async (route, request) => {
+    const entry = {
+      method: request.method(),
+      url: request.url(),
+      headers: await request.allHeaders(),
+      body: request.postDataBuffer(),
+      frameUrl: request.frame().url(),
+    };
+    record.schemeRequests.push(entry);
+    if (aborts > 0) {
+      aborts -= 1;
+      await route.abort('blockedbyclient');
+      return;
+    }
+    const response = await host.request({
+      type: 'scheme',
+      method: entry.method,
+      url: entry.url,
+      headers: entry.headers,
+      body_base64: entry.body ? entry.body.toString('base64') : '',
+    });
+    await route.fulfill({
+      status: response.status,
+      headers: response.headers,
+      body: Buffer.from(response.body_base64, 'base64'),
+    }).catch(() => {});
+  });
+
+  await context.route('http://hostapp.localhost/**', async (route, request) => {
+    const headers = await request.allHeaders();
+    record.contentRequests.push(request.url());
+    const response = await host.request({ type: 'content', url: request.url(), origin: headers.origin || 'null' });
+    await route.fulfill({
+      status: response.status,
+      headers: response.headers,
+      body: Buffer.from(response.body_base64, 'base64'),
+    }).catch(() => {});
+  });
+
+  const omit = new Set(options.omit || []);
+  const before = options.before || {};
+  await context.addInitScript({ content: FAKE_WEBVIEW });
+  await context.addInitScript({ content: rendered.host_channel_webview2 });
+  if (options.probes) await context.addInitScript({ content: probe('host_channel') });
+  for (const { name, source } of rendered.scripts) {
+    if (before[name]) await context.addInitScript({ content: before[name] });
+    if (omit.has(name)) continue;
+    await context.addInitScript({ content: source });
+    if (options.probes) await context.addInitScript({ content: probe(name) });
+  }
+
+  page = await context.newPage();
+  page.on('console', (message) => record.console.push({ type: message.type(), text: message.text() }));
+  page.on('pageerror', (error) => record.pageErrors.push(error.message));
+
+  return {
+    key,
+    page,
+    context,
+    host,
+    record,
+    // Calls that reached the custom scheme for one command, with their JSON bodies.
+    callsTo(command) {
+      const suffix = '/' + encodeURIComponent(command);
+      return record.schemeRequests
+        .filter((entry) => new URL(entry.url).pathname === suffix)
+        .map((entry) => ({ ...entry, json: decodeBody(entry) ? JSON.parse(decodeBody(entry)) : undefined }));
+    },
+    // Every call made before this one has reached the harness once this returns:
+    // calls leave a page in order, so a later marker call arriving closes the window.
+    async settle(frame = page.mainFrame()) {
+      const marker = 'plugin:test|settle-' + Math.random().toString(36).slice(2);
+      await frame.evaluate((cmd) => { window.__HOST_INTERNALS__.invoke(cmd).catch(() => {}); }, marker);
+      await waitFor(() => record.schemeRequests.some((entry) => entry.url.endsWith(encodeURIComponent(marker))) ||
+        record.messages.some((message) => message.body.includes(marker)));
+    },
+    async close() {
+      await context.close();
+      await host.close();
+    },
+  };
+}
+
+async function waitFor(condition, { timeout = 5000, interval = 10 } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + condition.toString());
+    await new Promise((resolve) => setTimeout(resolve, interval));
+  }
+}
+
+module.exports = { launchBrowser, startSite, openSession, renderScripts, randomKey, waitFor };
