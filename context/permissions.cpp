@@ -37,8 +37,8 @@ std::size_t match_set(std::string_view pattern, char c, bool& matched) {
 }
 
 bool any_glob_matches(const std::vector<std::string>& patterns, std::string_view label) {
-  return std::ranges::any_of(patterns,
-                             [&](const std::string& pattern) { return glob_matches(pattern, label); });
+  return std::ranges::any_of(
+      patterns, [&](const std::string& pattern) { return glob_matches(pattern, label); });
 }
 
 }  // namespace
@@ -88,8 +88,7 @@ bool origin_rule_matches(const OriginRule& rule, const CallerOrigin& caller) {
   return remote && remote->address && std::get<RemoteRule>(rule).pattern.matches(*remote->address);
 }
 
-std::optional<Permit> PermissionGate::check(std::string_view command,
-                                            std::string_view window_label,
+std::optional<Permit> PermissionGate::check(std::string_view command, std::string_view window_label,
                                             std::string_view webview_label,
                                             const CallerOrigin& caller) const {
   const bool application_command = !command.starts_with(k_plugin_prefix);
@@ -127,7 +126,8 @@ std::optional<Permit> PermissionGate::check(std::string_view command,
   if (!application_command) {
     std::string_view rest = command.substr(k_plugin_prefix.size());
     std::string_view extension = rest.substr(0, rest.find('|'));
-    if (auto global = tables_.global_scopes.find(extension); global != tables_.global_scopes.end()) {
+    if (auto global = tables_.global_scopes.find(extension);
+        global != tables_.global_scopes.end()) {
       permit.global_scope = global->second;
     }
   }

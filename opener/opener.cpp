@@ -33,9 +33,11 @@ Result<void> refuse_named_program(const Invocation& invocation) {
 
 Result<std::string> absolute_file_url(std::string_view text) {
   const std::filesystem::path path(text);
-  if (text.empty() || !path.is_absolute()) return fail("not an absolute path: " + std::string(text));
+  if (text.empty() || !path.is_absolute())
+    return fail("not an absolute path: " + std::string(text));
   const auto generic = path.lexically_normal().generic_u8string();
-  return opener::file_url(std::string_view(reinterpret_cast<const char*>(generic.data()), generic.size()));
+  return opener::file_url(
+      std::string_view(reinterpret_cast<const char*>(generic.data()), generic.size()));
 }
 
 void finish(Invocation& invocation, const Result<void>& opened) {
@@ -46,7 +48,8 @@ void finish(Invocation& invocation, const Result<void>& opened) {
 void open_url(const ShellOpen& shell_open, Invocation invocation) {
   auto text = invocation.arg<std::string>("url");
   if (!text) return invocation.reject(text.error());
-  if (auto named = refuse_named_program(invocation); !named) return invocation.reject(named.error());
+  if (auto named = refuse_named_program(invocation); !named)
+    return invocation.reject(named.error());
   auto address = url::parse(*text);
   if (!address) return invocation.reject(Error{"invalid url: " + *text});
   if (std::ranges::find(k_opened_schemes, address->scheme()) == k_opened_schemes.end()) {
@@ -58,7 +61,8 @@ void open_url(const ShellOpen& shell_open, Invocation invocation) {
 void open_path(const ShellOpen& shell_open, Invocation invocation) {
   auto path = invocation.arg<std::string>("path");
   if (!path) return invocation.reject(path.error());
-  if (auto named = refuse_named_program(invocation); !named) return invocation.reject(named.error());
+  if (auto named = refuse_named_program(invocation); !named)
+    return invocation.reject(named.error());
   auto target = absolute_file_url(*path);
   if (!target) return invocation.reject(target.error());
   finish(invocation, shell_open(*target));
@@ -76,9 +80,11 @@ void reveal_item_in_dir(const ShellOpen& shell_open, Invocation invocation) {
   std::vector<std::string> folders;
   for (const std::string& item : **paths) {
     const std::filesystem::path path(item);
-    if (item.empty() || !path.is_absolute()) return invocation.reject(Error{"not an absolute path: " + item});
+    if (item.empty() || !path.is_absolute())
+      return invocation.reject(Error{"not an absolute path: " + item});
     const auto parent = path.lexically_normal().parent_path().u8string();
-    auto folder = absolute_file_url(std::string_view(reinterpret_cast<const char*>(parent.data()), parent.size()));
+    auto folder = absolute_file_url(
+        std::string_view(reinterpret_cast<const char*>(parent.data()), parent.size()));
     if (!folder) return invocation.reject(folder.error());
     if (std::ranges::find(folders, *folder) == folders.end()) folders.push_back(std::move(*folder));
   }
@@ -92,8 +98,9 @@ void reveal_item_in_dir(const ShellOpen& shell_open, Invocation invocation) {
 
 std::string opener::file_url(std::string_view generic_path) {
   static constexpr char k_hex[] = "0123456789ABCDEF";
-  std::string out = "file://";
-  // "C:/x" needs the empty host written out; "/x" and "//server/x" bring their own.
+  // "//server/share" names its host; "/x" has an empty one, and "C:/x" needs it
+  // written out.
+  std::string out = generic_path.starts_with("//") ? "file:" : "file://";
   if (!generic_path.starts_with('/')) out += '/';
   for (char c : generic_path) {
     if (is_unreserved_in_path(c)) {
@@ -113,8 +120,10 @@ Extension make_opener_extension(ShellOpen shell_open) {
   Extension extension;
   extension.name = "opener";
   extension.init_script = std::string(opener::click_script);
-  extension.commands.emplace("open_url", [shared](Invocation call) { open_url(*shared, std::move(call)); });
-  extension.commands.emplace("open_path", [shared](Invocation call) { open_path(*shared, std::move(call)); });
+  extension.commands.emplace("open_url",
+                             [shared](Invocation call) { open_url(*shared, std::move(call)); });
+  extension.commands.emplace("open_path",
+                             [shared](Invocation call) { open_path(*shared, std::move(call)); });
   extension.commands.emplace("reveal_item_in_dir", [shared](Invocation call) {
     reveal_item_in_dir(*shared, std::move(call));
   });

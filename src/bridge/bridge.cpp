@@ -94,7 +94,8 @@ std::string origin_text(const url::Url& address) {
 using namespace bridge;
 
 struct Bridge::State {
-  State(std::string key, const PermissionTables& tables) : invoke_key(std::move(key)), gate(tables) {}
+  State(std::string key, const PermissionTables& tables)
+      : invoke_key(std::move(key)), gate(tables) {}
 
   const std::string invoke_key;
   std::map<std::string, Extension, std::less<>> extensions;
@@ -120,9 +121,8 @@ struct Bridge::State {
   }
 
   void dispatch(CommandRequest request, const Caller& caller, ReplyFunction reply) {
-    CallerOrigin origin = is_local(request.origin)
-                              ? CallerOrigin{LocalCaller{}}
-                              : CallerOrigin{RemoteCaller{request.origin}};
+    CallerOrigin origin = is_local(request.origin) ? CallerOrigin{LocalCaller{}}
+                                                   : CallerOrigin{RemoteCaller{request.origin}};
 
     if (!invoke_key_equals(request.invoke_key, invoke_key)) {
       // Neither key goes into the line: the expected one is the secret, and the
@@ -136,8 +136,7 @@ struct Bridge::State {
       return fetch_channel(request, caller, reply);
     }
 
-    auto permit =
-        gate.check(request.command, caller.window_label, caller.webview_label, origin);
+    auto permit = gate.check(request.command, caller.window_label, caller.webview_label, origin);
     if (!permit) return reply(CommandReply::failure(refusal_message(request.command)));
 
     if (!name.extension) {
@@ -184,7 +183,8 @@ SchemeHandler Bridge::scheme_handler() const {
   return [state = state_](std::weak_ptr<WebView> view, SchemeRequest request,
                           SchemeResponder respond) {
     if (request.method == "OPTIONS") return respond(scheme_preflight());
-    if (request.method != "POST") return respond(scheme_error(405, "only POST and OPTIONS are allowed"));
+    if (request.method != "POST")
+      return respond(scheme_error(405, "only POST and OPTIONS are allowed"));
     Caller caller;
     if (auto live = view.lock()) {
       caller = {std::string(live->window_label()), std::string(live->label()), view};
@@ -193,8 +193,9 @@ SchemeHandler Bridge::scheme_handler() const {
     }
     auto call = parse_scheme_request(request);
     if (!call) return respond(scheme_error(500, std::move(call.error().message)));
-    state->dispatch(std::move(*call), caller,
-                    [respond = std::move(respond)](CommandReply reply) { respond(scheme_reply(reply)); });
+    state->dispatch(std::move(*call), caller, [respond = std::move(respond)](CommandReply reply) {
+      respond(scheme_reply(reply));
+    });
   };
 }
 

@@ -37,8 +37,8 @@ class Bridge {
  public:
   // `local_origins` are the origins under which pages see the program's own schemes,
   // such as "http://hostapp.localhost"; every other origin is remote.
-  Bridge(std::string invoke_key, std::vector<Extension> extensions,
-         const PermissionTables& tables, std::vector<std::string> local_origins);
+  Bridge(std::string invoke_key, std::vector<Extension> extensions, const PermissionTables& tables,
+         std::vector<std::string> local_origins);
 
   SchemeHandler scheme_handler() const;
   MessageHandler message_handler() const;

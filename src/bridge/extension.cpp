@@ -12,7 +12,9 @@ CommandReply CommandReply::success(const nlohmann::json& value) {
   return {Kind::json, to_json_text(value)};
 }
 
-CommandReply CommandReply::bytes(std::string data) { return {Kind::bytes, std::move(data)}; }
+CommandReply CommandReply::bytes(std::string data) {
+  return {Kind::bytes, std::move(data)};
+}
 
 CommandReply CommandReply::failure(const nlohmann::json& value) {
   return {Kind::failure, to_json_text(value)};
@@ -68,8 +70,8 @@ Result<const nlohmann::json*> Invocation::member(std::string_view key, bool requ
     if (auto found = object.find(key); found != object.end()) return &*found;
   }
   if (!required) return nullptr;
-  return std::unexpected(invalid_args(
-      key, "command " + command_ + " missing required key " + std::string(key)));
+  return std::unexpected(
+      invalid_args(key, "command " + command_ + " missing required key " + std::string(key)));
 }
 
 }  // namespace moorhaven

@@ -5,7 +5,9 @@
 namespace moorhaven::bridge {
 
 namespace {
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {

@@ -18,7 +18,9 @@ int hex_value(char c) {
   return -1;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // RFC 9110 token characters.
 bool is_tchar(char c) {
@@ -180,23 +182,23 @@ Result<CommandRequest> parse_scheme_request(const SchemeRequest& request) {
   if (!body) return std::unexpected(body.error());
   call.body = std::move(*body);
 
-  const auto key = text_header(request.headers, {"Host-Invoke-Key", "missing Host-Invoke-Key header",
-                                                 "Host invoke key header value must be a string"});
+  const auto key =
+      text_header(request.headers, {"Host-Invoke-Key", "missing Host-Invoke-Key header",
+                                    "Host invoke key header value must be a string"});
   if (!key) return std::unexpected(key.error());
   call.invoke_key = *key;
 
-  const auto origin = text_header(request.headers, {"Origin", "missing Origin header",
-                                                    "Origin header value must be a string"});
+  const auto origin = text_header(
+      request.headers, {"Origin", "missing Origin header", "Origin header value must be a string"});
   if (!origin) return std::unexpected(origin.error());
   auto origin_address = url::parse(*origin);
   if (!origin_address) return fail("Origin header is not a valid URL");
   call.origin = std::move(*origin_address);
 
-  const auto callback =
-      id_header(request.headers,
-                {"Host-Callback", "missing Host-Callback header",
-                 "Host callback header value must be a string"},
-                "Host callback header value must be a numeric string");
+  const auto callback = id_header(request.headers,
+                                  {"Host-Callback", "missing Host-Callback header",
+                                   "Host callback header value must be a string"},
+                                  "Host callback header value must be a numeric string");
   if (!callback) return std::unexpected(callback.error());
   call.callback = *callback;
 
@@ -231,7 +233,8 @@ Result<CommandRequest> parse_posted_call(std::string_view text) {
       call.callback = callback_id(value.at("callback"), "callback");
       call.error = callback_id(value.at("error"), "error");
       call.body = value.at("payload");
-      if (auto options = value.find("options"); options != value.end()) read_options(*options, call);
+      if (auto options = value.find("options"); options != value.end())
+        read_options(*options, call);
       call.invoke_key = value.at("__HOST_INVOKE_KEY__").get<std::string>();
     } else {
       throw std::invalid_argument("invalid type: " + std::string(value.type_name()) +

@@ -95,11 +95,13 @@ Extension test_extension() {
   Extension extension;
   extension.name = "test";
   extension.commands.emplace("echo", [](Invocation call) {
-    if (const auto* bytes = std::get_if<Bytes>(&call.body())) return call.resolve_bytes(bytes->data);
+    if (const auto* bytes = std::get_if<Bytes>(&call.body()))
+      return call.resolve_bytes(bytes->data);
     call.resolve(std::get<json>(call.body()));
   });
   extension.commands.emplace("bytes", [](Invocation call) {
-    if (const auto* bytes = std::get_if<Bytes>(&call.body())) return call.resolve_bytes(bytes->data);
+    if (const auto* bytes = std::get_if<Bytes>(&call.body()))
+      return call.resolve_bytes(bytes->data);
     auto values = call.arg<std::vector<std::uint8_t>>("values");
     if (!values) return call.reject(values.error());
     call.resolve_bytes(std::string(values->begin(), values->end()));
@@ -193,7 +195,8 @@ int main(int argc, char** argv) {
     return {};
   }));
   extensions.push_back(test_extension());
-  const Bridge bridge(key, std::move(extensions), grant ? test_tables(remote_pattern) : PermissionTables{},
+  const Bridge bridge(key, std::move(extensions),
+                      grant ? test_tables(remote_pattern) : PermissionTables{},
                       split_list(local_origins));
   const SchemeHandler scheme = bridge.scheme_handler();
   const MessageHandler message = bridge.message_handler();
@@ -222,8 +225,8 @@ int main(int argc, char** argv) {
         scheme(view, std::move(request),
                [id](SchemeResponse response) { emit(response_line(id, response)); });
       } else if (type == "message") {
-        message(view, PostedMessage{input.at("body"), input.value("origin", ""),
-                                    input.value("url", "")});
+        message(view,
+                PostedMessage{input.at("body"), input.value("origin", ""), input.value("url", "")});
       } else if (type == "content") {
         emit(response_line(id, serve_local_request(content, input.at("url").get<std::string>(),
                                                    input.value("origin", "null"))));
