@@ -233,6 +233,10 @@ async function openSession(browser, options = {}) {
   return {
     key,
     page,
+    // The next `count` custom-scheme requests fail as if the engine had blocked them.
+    failSchemeRequests(count) {
+      aborts = count;
+    },
     context,
     host,
     record,
@@ -241,7 +245,10 @@ async function openSession(browser, options = {}) {
       const suffix = '/' + encodeURIComponent(command);
       return record.schemeRequests
         .filter((entry) => new URL(entry.url).pathname === suffix)
-        .map((entry) => ({ ...entry, json: decodeBody(entry) ? JSON.parse(decodeBody(entry)) : undefined }));
+        .map((entry) => ({
+          ...entry,
+          json: entry.headers['content-type'] === 'application/json' ? JSON.parse(decodeBody(entry) || 'null') : undefined,
+        }));
     },
     // Every call made before this one has reached the harness once this returns:
     // calls leave a page in order, so a later marker call arriving closes the window.
@@ -251,11 +258,27 @@ async function openSession(browser, options = {}) {
       await waitFor(() => record.schemeRequests.some((entry) => entry.url.endsWith(encodeURIComponent(marker))) ||
         record.messages.some((message) => message.body.includes(marker)));
     },
+    // Calls a command from a frame and settles: { ok, value } or { ok: false, error }.
+    // Payload and options are JavaScript sources, so Maps and typed arrays can be made
+    // in the page; an ArrayBuffer result comes back as { bytes: [...] }.
+    call(cmd, payloadSource, optionsSource, frame = page.mainFrame()) {
+      return frame.evaluate(callInPage, [cmd, payloadSource, optionsSource]);
+    },
     async close() {
       await context.close();
       await host.close();
     },
   };
+}
+
+async function callInPage([cmd, payloadSource, optionsSource]) {
+  const evaluate = (source) => (source === undefined ? undefined : (0, eval)('(' + source + ')'));
+  try {
+    const value = await window.__HOST_INTERNALS__.invoke(cmd, evaluate(payloadSource), evaluate(optionsSource));
+    return { ok: true, value: value instanceof ArrayBuffer ? { bytes: Array.from(new Uint8Array(value)) } : value };
+  } catch (error) {
+    return { ok: false, error: error instanceof Error ? 'thrown ' + error.name + ': ' + error.message : error };
+  }
 }
 
 async function waitFor(condition, { timeout = 5000, interval = 10 } = {}) {

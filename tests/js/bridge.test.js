@@ -1,0 +1,172 @@
+'use strict';
+// The bridge's page side in Chromium against the real host: refusals, round trips on
+// both transports, the fallback to the message channel, the queue before `ipc`, and
+// local content.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { launchBrowser, startSite, openSession, waitFor } = require('./harness');
+
+let browser;
+let site;
+
+before(async () => {
+  browser = await launchBrowser();
+  site = await startSite();
+  site.page('/blank', '<!doctype html><title>blank</title>');
+});
+
+after(async () => {
+  await site.close();
+  await browser.close();
+});
+
+async function withSession(options, body) {
+  const session = await openSession(browser, options);
+  try {
+    await body(session);
+  } finally {
+    await session.close();
+  }
+}
+
+test('the permission gate refuses every extension command a page calls', async () => {
+  await withSession({}, async (session) => {
+    await session.page.goto(site.origin + '/blank');
+    for (const cmd of ['plugin:opener|open_url', 'plugin:window|internal_toggle_maximize', 'plugin:test|echo']) {
+      const result = await session.call(cmd, "({ url: new URL('https://example.com/') })");
+      assert.deepEqual(result, { ok: false, error: `Command ${cmd} not allowed by ACL` });
+    }
+    assert.deepEqual(session.host.shellOpens, []);
+  });
+});
+
+test('a granted command round-trips over the custom scheme', async () => {
+  await withSession({ grant: true }, async (session) => {
+    await session.page.goto(site.origin + '/blank');
+    const payload = `({
+      text: 'quote " backslash \\\\ é',
+      map: new Map([['k', [1, 2]], ['m', new Map([['deep', true]])]]),
+      bytes: new Uint8Array([0, 7, 255]),
+      buffer: new Uint8Array([9, 8]).buffer,
+      custom: { __HOST_SERIALIZE__() { return 'serialised'; } },
+    })`;
+    const options = "({ headers: { 'X-Extra': 'yes', 'host-invoke-key': 'forged', 'Content-Type': 'text/plain' } })";
+    const result = await session.call('plugin:test|echo', payload, options);
+    assert.deepEqual(result, {
+      ok: true,
+      value: {
+        text: 'quote " backslash \\ é',
+        map: { k: [1, 2], m: { deep: true } },
+        bytes: [0, 7, 255],
+        buffer: [9, 8],
+        custom: 'serialised',
+      },
+    });
+
+    const [request] = session.callsTo('plugin:test|echo');
+    assert.equal(request.method, 'POST');
+    assert.equal(request.url, 'http://hostcall.localhost/plugin%3Atest%7Cecho');
+    assert.equal(request.headers['content-type'], 'application/json');
+    assert.equal(request.headers['host-invoke-key'], session.key);
+    assert.equal(request.headers['x-extra'], 'yes');
+    assert.match(request.headers['host-callback'], /^\d+$/);
+    assert.match(request.headers['host-error'], /^\d+$/);
+    assert.notEqual(request.headers['host-callback'], request.headers['host-error']);
+
+    // Bytes go as bytes and come back as an ArrayBuffer; a plain array goes as the bytes
+    // of its values.
+    assert.deepEqual(await session.call('plugin:test|echo', 'new Uint8Array([0, 1, 2, 255])'),
+      { ok: true, value: { bytes: [0, 1, 2, 255] } });
+    assert.deepEqual(await session.call('plugin:test|echo', '[3, 4, 5]'), { ok: true, value: { bytes: [3, 4, 5] } });
+    const bytesRequests = session.callsTo('plugin:test|echo').slice(1).map((entry) => entry.headers['content-type']);
+    assert.deepEqual(bytesRequests, ['application/octet-stream', 'application/octet-stream']);
+
+    // A command's own error value, and a payload JSON cannot write, both reject.
+    assert.deepEqual(await session.call('plugin:test|fail', "({ message: 'boom' })"), { ok: false, error: 'boom' });
+    const cyclic = await session.call('plugin:test|echo', '(() => { const a = {}; a.self = a; return a; })()');
+    assert.equal(cyclic.ok, false);
+    assert.match(cyclic.error, /^thrown TypeError/);
+    // Both callbacks of every settled call are gone.
+    assert.equal(await session.page.evaluate(() => window.__HOST_INTERNALS__.callbacks.size), 0);
+  });
+});
+
+test('after one failed custom-scheme request the page keeps to the message channel', async () => {
+  await withSession({ grant: true, abortSchemeRequests: 1 }, async (session) => {
+    await session.page.goto(site.origin + '/blank');
+    const payload = "({ map: new Map([['a', 1]]), bytes: new Uint8Array([1, 2]), text: '</script>\"' })";
+    const first = await session.call('plugin:test|echo', payload, "({ headers: { 'X-Extra': 'yes' } })");
+    assert.deepEqual(first, { ok: true, value: { map: { a: 1 }, bytes: [1, 2], text: '</script>"' } });
+    assert.equal(session.record.schemeRequests.length, 1, 'the failed request was the only one');
+    assert.ok(session.record.console.some((m) => m.type === 'warning' && /custom-scheme transport failed/.test(m.text)));
+
+    const [posted] = session.record.messages.map((message) => JSON.parse(message.body));
+    assert.deepEqual(Object.keys(posted), ['cmd', 'callback', 'error', 'options', 'payload', '__HOST_INVOKE_KEY__']);
+    assert.equal(posted.cmd, 'plugin:test|echo');
+    assert.equal(posted.__HOST_INVOKE_KEY__, session.key);
+    assert.deepEqual(posted.options, { headers: { 'X-Extra': 'yes' }, customProtocolIpcBlocked: true });
+    assert.deepEqual(posted.payload, { map: { a: 1 }, bytes: [1, 2], text: '</script>"' });
+    assert.equal(typeof posted.callback, 'number');
+    assert.equal(typeof posted.error, 'number');
+
+    // Every later call of the page goes straight to the channel, refusals included.
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 2 })'), { ok: true, value: { n: 2 } });
+    assert.deepEqual(await session.call('plugin:opener|open_url', "({ url: 'https://example.com/' })"),
+      { ok: false, error: 'Command plugin:opener|open_url not allowed by ACL' });
+    assert.equal(session.record.schemeRequests.length, 1);
+    assert.equal(session.record.messages.length, 3);
+    assert.ok(session.record.messages.every((message) => JSON.parse(message.body).options.customProtocolIpcBlocked));
+
+    // A new page tries the custom scheme again.
+    await session.page.reload();
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 3 })'), { ok: true, value: { n: 3 } });
+    assert.equal(session.record.schemeRequests.length, 2);
+    assert.equal(session.record.messages.length, 3);
+  });
+});
+
+test('calls made before ipc exists leave in order once it appears', async () => {
+  // Stands in for an `ipc` that appears late: the core then leaves it to the page.
+  const lateIpc = `Object.defineProperty(window.__HOST_INTERNALS__, 'ipc', { configurable: true, get() { return undefined; } });`;
+  const url = site.page('/queue', `<!doctype html><script>
+    const internals = window.__HOST_INTERNALS__;
+    window.results = [1, 2, 3].map((n) => internals.invoke('plugin:test|echo', { n }));
+    window.defineIpc = () => {
+      Object.defineProperty(internals, 'ipc', { value: (message) => internals.postMessage(message) });
+      window.results.push(internals.invoke('plugin:test|echo', { n: 4 }));
+    };
+  </script>`);
+  await withSession({ grant: true, before: { core: lateIpc } }, async (session) => {
+    await session.page.goto(url);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.equal(session.callsTo('plugin:test|echo').length, 0, 'nothing leaves while ipc is missing');
+    await session.page.evaluate(() => window.defineIpc());
+    await waitFor(() => session.callsTo('plugin:test|echo').length === 4);
+    assert.deepEqual(session.callsTo('plugin:test|echo').map((call) => call.json.n), [1, 2, 3, 4]);
+    assert.deepEqual(await session.page.evaluate(() => Promise.all(window.results)),
+      [{ n: 1 }, { n: 2 }, { n: 3 }, { n: 4 }]);
+  });
+});
+
+test('the local content origin serves the placeholder page', async () => {
+  const placeholder = fs.readFileSync(path.join(__dirname, '../../dist/index.html'), 'utf8');
+  await withSession({}, async (session) => {
+    await session.page.goto(site.origin + '/blank');
+    const fetched = await session.page.evaluate(async () => {
+      const response = await fetch('http://hostapp.localhost/');
+      return { status: response.status, type: response.headers.get('Content-Type'), text: await response.text() };
+    });
+    assert.equal(fetched.status, 200);
+    assert.match(fetched.type, /^text\/html/);
+    assert.equal(fetched.text, placeholder);
+
+    // Loaded as a page it gets the scripts too, and its calls are refused like any other.
+    await session.page.goto('http://hostapp.localhost/');
+    assert.equal(await session.page.evaluate(() => window.isHostApp), true);
+    assert.deepEqual(await session.call('plugin:opener|open_url', "({ url: 'https://example.com/' })"),
+      { ok: false, error: 'Command plugin:opener|open_url not allowed by ACL' });
+    assert.equal(session.callsTo('plugin:opener|open_url')[0].headers.origin, 'http://hostapp.localhost');
+  });
+});
