@@ -59,6 +59,10 @@ bool repair_utf8(std::string_view input, std::string& out) {
   std::size_t i = 0;
   std::size_t subpart = 0;
   while (i < input.size()) {
+    if (static_cast<unsigned char>(input[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const std::size_t n = utf8_sequence_length(input.substr(i), subpart);
     if (n == 0) break;
     i += n;

@@ -1,5 +1,6 @@
 #include "url/url_pattern.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 

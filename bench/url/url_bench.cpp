@@ -1,0 +1,178 @@
+// Parsing speed over a corpus of realistic addresses, generated the same way on every
+// run: web pages with paths, queries and fragments, sub-domains, ports, credentials,
+// IP addresses, a few international names, mail, telephone, data and file addresses.
+//
+//   build/bench/url/bench_url
+//
+// "per_url" is the time per address, "bytes_per_second" counts input bytes, and
+// "allocs_per_url" the heap allocations per parse (the href buffer is one of them).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "url/url.hpp"
+
+namespace {
+
+std::atomic<std::uint64_t> g_allocations{0};
+
+class Corpus {
+ public:
+  Corpus() {
+    for (int i = 0; i < 4000; ++i) addresses_.push_back(make());
+    for (const auto& a : addresses_) bytes_ += a.size();
+  }
+  const std::vector<std::string>& addresses() const { return addresses_; }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  std::uint32_t next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 8;
+  }
+  template <std::size_t N>
+  const char* pick(const char* const (&items)[N]) {
+    return items[next() % N];
+  }
+
+  template <class... Parts>
+  static std::string& cat(std::string& out, const Parts&... parts) {
+    (out.append(parts), ...);
+    return out;
+  }
+
+  std::string make() {
+    static constexpr const char* k_words[] = {
+        "news",    "forum", "members", "threads", "2024",    "profile", "settings", "search",
+        "article", "img",   "static",  "v2",      "account", "login",   "events",   "moor",
+        "lantern", "field", "index",   "page",    "reply",   "edit",    "photos",   "help"};
+    static constexpr const char* k_domains[] = {
+        "moorhaven.example",   "www.Example.com", "cdn.static.example.net", "mail.example.org",
+        "a.b.c.example.co.uk", "localhost",       "shop.example",           "api.example.io"};
+    static constexpr const char* k_odd_hosts[] = {
+        "192.168.1.20", "[2001:db8::1]", "münchen.example", "10.0.0.1", "[::1]", "0x7f.1"};
+    const std::uint32_t kind = next() % 100;
+    std::string out;
+    if (kind < 4) return cat(out, "mailto:", pick(k_words), "@", pick(k_domains));
+    if (kind < 6) return cat(out, "tel:+44-20-7946-", std::to_string(1000 + next() % 9000));
+    if (kind < 8) return cat(out, "data:text/plain,", pick(k_words), "%20", pick(k_words));
+    if (kind < 10) return cat(out, "file:///home/", pick(k_words), "/", pick(k_words), ".txt");
+    cat(out, next() % 4 == 0 ? "http://" : "https://");
+    if (kind < 12) cat(out, "user:secret@");
+    if (kind < 17) {
+      cat(out, pick(k_odd_hosts));
+    } else {
+      if (next() % 3 == 0) cat(out, pick(k_words), ".");
+      cat(out, pick(k_domains));
+    }
+    if (next() % 10 == 0) cat(out, ":", std::to_string(1024 + next() % 60000));
+    const std::uint32_t segments = next() % 6;
+    for (std::uint32_t s = 0; s < segments; ++s) {
+      cat(out, "/", pick(k_words));
+      if (next() % 7 == 0) cat(out, "/..");
+      if (next() % 5 == 0) cat(out, "-", std::to_string(next() % 100000));
+    }
+    if (segments == 0 || next() % 4 == 0) cat(out, "/");
+    if (next() % 3 == 0) {
+      cat(out, "?", pick(k_words), "=", std::to_string(next() % 1000));
+      if (next() % 2) cat(out, "&q=", pick(k_words), " ", pick(k_words));
+    }
+    if (next() % 8 == 0) cat(out, "#", pick(k_words));
+    return out;
+  }
+
+  std::uint32_t state_ = 0x6d6f6f72;
+  std::vector<std::string> addresses_;
+  std::size_t bytes_ = 0;
+};
+
+const Corpus& corpus() {
+  static const Corpus c;
+  return c;
+}
+
+void report(benchmark::State& state, std::uint64_t allocations) {
+  const auto& c = corpus();
+  const auto urls = static_cast<double>(c.addresses().size());
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * c.addresses().size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.bytes()));
+  state.counters["per_url"] = benchmark::Counter(
+      urls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_url"] =
+      static_cast<double>(allocations) / (urls * static_cast<double>(state.iterations()));
+}
+
+void bm_parse(benchmark::State& state) {
+  const auto& c = corpus();
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    for (const auto& address : c.addresses()) {
+      auto parsed = moorhaven::url::parse(address);
+      benchmark::DoNotOptimize(parsed);
+    }
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  report(state, allocations);
+}
+BENCHMARK(bm_parse);
+
+void bm_parse_and_serialize(benchmark::State& state) {
+  const auto& c = corpus();
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    for (const auto& address : c.addresses()) {
+      auto parsed = moorhaven::url::parse(address);
+      if (parsed) {
+        std::string href = parsed->href();
+        benchmark::DoNotOptimize(href);
+      }
+    }
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  report(state, allocations);
+}
+BENCHMARK(bm_parse_and_serialize);
+
+void bm_resolve_relative(benchmark::State& state) {
+  static constexpr const char* k_references[] = {
+      "../news/2024?page=2", "#reply-17",  "/members",
+      "photos/moor.jpg",     "?q=lantern", "//cdn.example/x.js"};
+  const auto base = moorhaven::url::parse("https://moorhaven.example/forum/threads/41?sort=new");
+  std::size_t bytes = 0;
+  for (const char* r : k_references) bytes += std::string_view(r).size();
+  for (auto _ : state) {
+    for (const char* r : k_references) {
+      auto parsed = moorhaven::url::parse(r, &*base);
+      benchmark::DoNotOptimize(parsed);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * std::size(k_references)));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(bm_resolve_relative);
+
+}  // namespace
+
+// Counting allocations needs the global operator new of this program. GCC cannot see
+// that the replaced new and delete pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+BENCHMARK_MAIN();
