@@ -1,6 +1,7 @@
 // Feeds arbitrary request addresses to the local request handler, against the built-in
 // table and against a table with nested keys and an entry that does not decode, and
-// checks what every answer must hold.
+// checks what every answer must hold. The first input byte steers: bit 0 picks the
+// nested table, bit 1 puts "hostapp://localhost/" in front of the rest.
 #include <cstddef>
 #include <cstdint>
 #include <string>
