@@ -90,14 +90,17 @@ class Url {
   friend std::expected<Url, UrlError> parse(std::string_view, const Url*);
   friend class Parser;
   std::string href_;
-  // Offsets into href_ (ada-style component boundaries).
-  std::uint32_t scheme_end_ = 0;  // index of ':'
-  std::uint32_t username_end_ = 0;
+  // Component boundaries in href_:
+  //   scheme ":" ["//" username [":" password] ["@"] host [":" port]] ["/."] path
+  //   ["?" query] ["#" fragment]
+  // Without a host, username_end_ == host_start_ == host_end_ == scheme_end_ + 1.
+  std::uint32_t scheme_end_ = 0;    // index of ':'
+  std::uint32_t username_end_ = 0;  // ':' of the password, '@', or host_start_
   std::uint32_t host_start_ = 0;
-  std::uint32_t host_end_ = 0;
-  std::uint32_t pathname_start_ = 0;
-  std::uint32_t search_start_ = 0;  // == hash_start_ or href_.size() when no query
-  std::uint32_t hash_start_ = 0;    // == href_.size() when no fragment
+  std::uint32_t host_end_ = 0;        // ':' of the port, or pathname_start_
+  std::uint32_t pathname_start_ = 0;  // after the "/." that keeps "//" from reading as a host
+  std::uint32_t search_start_ = 0;    // '?', or hash_start_ when there is no query
+  std::uint32_t hash_start_ = 0;      // '#', or href_.size() when there is no fragment
   std::optional<Host> host_;
   std::optional<std::uint16_t> port_;
   bool opaque_path_ = false;
