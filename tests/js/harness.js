@@ -3,7 +3,7 @@
 // the Windows target, with the real host side of the bridge behind the two local
 // origins. The harness plays the engine: it injects the scripts into every frame in
 // the client's order, routes http://hostcall.localhost and http://hostapp.localhost to
-// bridge_test_host, and carries the message channel over a binding.
+// bridge_test_host, and carries the message channel to it with the posting frame.
 const { chromium } = require('playwright-core');
 const http = require('node:http');
 const readline = require('node:readline');
@@ -129,11 +129,18 @@ class TestHost {
 }
 
 // Stands in for WebView2's window.chrome.webview: its postMessage hands the string to
-// the harness with the posting frame. The client's own hostChannel script runs on top.
+// the harness, which learns the posting frame and its origin from the request. Only
+// the browser's own fetch, taken before any page script, carries it: a page must not
+// be able to hook the engine's side of the channel (a Playwright binding would run
+// page-replaceable JSON.stringify on the message). The client's own hostChannel
+// script runs on top of this.
+const CHANNEL_URL = 'http://hostchannel.localhost/';
 const FAKE_WEBVIEW = `(() => {
-  const binding = window.__moorhavenTestChannel;
+  const post = window.fetch;
   window.chrome = window.chrome || {};
-  window.chrome.webview = { postMessage(message) { binding(message); } };
+  window.chrome.webview = {
+    postMessage(message) { post(${JSON.stringify(CHANNEL_URL)}, { __proto__: null, method: 'POST', body: message }); },
+  };
 })();`;
 
 function probe(name) {
@@ -166,13 +173,13 @@ async function openSession(browser, options = {}) {
     if (page) page.mainFrame().evaluate(script).catch(() => {});
   };
 
-  await context.exposeBinding('__moorhavenTestChannel', async (source, body) => {
-    let origin = 'null';
-    try {
-      origin = await source.frame.evaluate(() => self.origin);
-    } catch {}
-    record.messages.push({ body, origin, url: source.frame.url() });
-    host.send({ type: 'message', body, origin, url: source.frame.url() });
+  await context.route(CHANNEL_URL, async (route, request) => {
+    const body = request.postData() || '';
+    const origin = (await request.allHeaders()).origin || 'null';
+    const url = request.frame().url();
+    record.messages.push({ body, origin, url });
+    host.send({ type: 'message', body, origin, url });
+    await route.fulfill({ status: 204, headers: { 'Access-Control-Allow-Origin': '*' } }).catch(() => {});
   });
 
   await context.route('http://hostcall.localhost/**', async (route, request) => {

@@ -37,7 +37,7 @@
     if (value instanceof ArrayBuffer) {
       return Array.from(new Uint8Array(value));
     }
-    if (value !== null && typeof value === 'object' && '__HOST_SERIALIZE__' in value) {
+    if (value !== null && typeof value === 'object' && typeof value.__HOST_SERIALIZE__ === 'function') {
       return value.__HOST_SERIALIZE__();
     }
     return value;
