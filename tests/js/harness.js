@@ -183,14 +183,19 @@ async function openSession(browser, options = {}) {
   });
 
   await context.route('http://hostcall.localhost/**', async (route, request) => {
+    // Recorded before the first await, so the record keeps the order of arrival.
     const entry = {
       method: request.method(),
       url: request.url(),
-      headers: await request.allHeaders(),
+      headers: request.headers(),
       body: request.postDataBuffer(),
       frameUrl: request.frame().url(),
     };
     record.schemeRequests.push(entry);
+    let done;
+    entry.ready = new Promise((resolve) => { done = resolve; });
+    entry.headers = await request.allHeaders();
+    done();
     if (aborts > 0) {
       aborts -= 1;
       await route.abort('blockedbyclient');
@@ -264,6 +269,7 @@ async function openSession(browser, options = {}) {
       await frame.evaluate((cmd) => { window.__HOST_INTERNALS__.invoke(cmd).catch(() => {}); }, marker);
       await waitFor(() => record.schemeRequests.some((entry) => entry.url.endsWith(encodeURIComponent(marker))) ||
         record.messages.some((message) => message.body.includes(marker)));
+      await Promise.all(record.schemeRequests.map((entry) => entry.ready));
     },
     // Calls a command from a frame and settles: { ok, value } or { ok: false, error }.
     // Payload and options are JavaScript sources, so Maps and typed arrays can be made

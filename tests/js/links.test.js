@@ -1,0 +1,209 @@
+'use strict';
+// The opener's click script on its own, then together with the link-target script as
+// the client injects them: which clicks are cancelled and sent to open_url, which are
+// left to the web view, and how link targets and window.open stay in the document.
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { launchBrowser, startSite, openSession, waitFor } = require('./harness');
+
+let browser;
+let site;
+
+before(async () => {
+  browser = await launchBrowser();
+  site = await startSite();
+});
+
+after(async () => {
+  await site.close();
+  await browser.close();
+});
+
+// A late listener on the window notes whether the click arrived cancelled, then
+// cancels it itself so that no case navigates away from the page.
+const CLICK_PAGE = `<!doctype html><body><div id="cases"></div><script>
+  window.outcomes = [];
+  window.addEventListener('click', (event) => {
+    const link = event.composedPath().find((node) => node.nodeName && node.nodeName.toUpperCase() === 'A');
+    window.outcomes.push({ prevented: event.defaultPrevented, target: link ? link.getAttribute('target') : null });
+    event.preventDefault();
+  });
+</script></body>`;
+
+// Clicks `selector` after putting `html` into the page. Real mouse clicks, except for
+// a non-primary button: a synthetic click event can carry any button.
+async function clickCase(session, { html, selector = '#link', modifiers = [], button = 0, preventFirst = false }) {
+  const { page } = session;
+  await page.evaluate(([markup, prevent]) => {
+    const cases = document.getElementById('cases');
+    cases.innerHTML = markup;
+    const host = cases.querySelector('#shadow-host');
+    if (host) host.attachShadow({ mode: 'open' }).innerHTML = '<a id="shadow-link" href="https://example.com/shadow" target="_blank">in shadow</a>';
+    if (prevent) cases.firstElementChild.addEventListener('click', (event) => event.preventDefault());
+  }, [html, preventFirst]);
+  const before = session.callsTo('plugin:opener|open_url').length;
+  const outcomesBefore = await page.evaluate(() => window.outcomes.length);
+  if (button === 0) {
+    await page.click(selector, { modifiers });
+  } else {
+    await page.evaluate(([sel, b]) => {
+      document.querySelector(sel).dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, composed: true, button: b }));
+    }, [selector, button]);
+  }
+  await waitFor(() => page.evaluate((n) => window.outcomes.length > n, outcomesBefore));
+  await session.settle();
+  const outcome = await page.evaluate(() => window.outcomes[window.outcomes.length - 1]);
+  const calls = session.callsTo('plugin:opener|open_url').slice(before).map((call) => call.json);
+  return { ...outcome, calls };
+}
+
+function assertIntercepted(result, url) {
+  assert.equal(result.prevented, true, 'the click is cancelled');
+  assert.deepEqual(result.calls, [{ url }]);
+}
+
+function assertLeftAlone(result) {
+  assert.equal(result.prevented, false, 'the click is not cancelled');
+  assert.deepEqual(result.calls, []);
+}
+
+describe('the click script on its own', () => {
+  let session;
+  before(async () => {
+    session = await openSession(browser, { omit: ['link_target'] });
+    await session.page.goto(site.page('/clicks/page', CLICK_PAGE));
+  });
+  after(() => session.close());
+
+  const blank = (href) => `<a id="link" href="${href}" target="_blank">link</a>`;
+  const intercepted = [
+    ['a plain click on a _blank link, with its address resolved', { html: blank('sub/doc?q=1#part') }, () => site.origin + '/clicks/sub/doc?q=1#part'],
+    ['an https link', { html: blank('https://example.com/a') }, () => 'https://example.com/a'],
+    ['a mail link', { html: blank('mailto:someone@example.com') }, () => 'mailto:someone@example.com'],
+    ['a telephone link', { html: blank('tel:+441234') }, () => 'tel:+441234'],
+    ['a scheme written in capitals', { html: blank('HTTPS://EXAMPLE.COM/Up') }, () => 'https://example.com/Up'],
+    ['a click on an element inside the link', { html: '<a href="https://example.com/n" target="_blank"><span id="inner">x</span></a>', selector: '#inner' }, () => 'https://example.com/n'],
+    ['a link inside an open shadow root', { html: '<div id="shadow-host"></div>', selector: '#shadow-link' }, () => 'https://example.com/shadow'],
+    ['Ctrl on a _self link', { html: '<a id="link" href="https://example.com/c" target="_self">c</a>', modifiers: ['Control'] }, () => 'https://example.com/c'],
+    ['Shift on a link without target', { html: '<a id="link" href="https://example.com/s">s</a>', modifiers: ['Shift'] }, () => 'https://example.com/s'],
+  ];
+  for (const [name, options, url] of intercepted) {
+    test(`intercepts ${name}`, async () => assertIntercepted(await clickCase(session, options), url()));
+  }
+
+  const leftAlone = [
+    ['a link without target', '<a id="link" href="https://example.com/">x</a>', {}],
+    ['a _top link', '<a id="link" href="https://example.com/" target="_top">x</a>', {}],
+    ['a link to a named frame', '<a id="link" href="https://example.com/" target="side">x</a>', {}],
+    ['Alt held', blank('https://example.com/'), { modifiers: ['Alt'] }],
+    ['Meta held', blank('https://example.com/'), { modifiers: ['Meta'] }],
+    ['a non-primary button', blank('https://example.com/'), { button: 1 }],
+    ['an ftp link', blank('ftp://example.com/f'), {}],
+    ['a file link', blank('file:///etc/hosts'), {}],
+    ['a javascript link', blank('javascript:void(0)'), {}],
+    ['a data link', blank('data:text/plain,x'), {}],
+    ['an about link', blank('about:blank'), {}],
+    ['an anchor without href', '<a id="link" target="_blank">x</a>', {}],
+  ];
+  for (const [name, html, options] of leftAlone) {
+    test(`leaves alone ${name}`, async () => assertLeftAlone(await clickCase(session, { html, ...options })));
+  }
+
+  test('leaves alone a click the page already cancelled', async () => {
+    const result = await clickCase(session, { html: blank('https://example.com/'), preventFirst: true });
+    assert.deepEqual(result.calls, []);
+  });
+
+  test('lets the click go on when the address cannot be parsed', async () => {
+    for (const html of [
+      '<a id="link" href="http://[" target="_blank">bad</a>',
+      '<svg width="60" height="20"><a id="link" href="https://example.com/svg" target="_blank"><text y="15">svg</text></a></svg>',
+    ]) {
+      const errors = session.record.pageErrors.length;
+      assertLeftAlone(await clickCase(session, { html }));
+      assert.match(session.record.pageErrors.slice(errors).join('\n'), /Invalid URL/);
+    }
+  });
+
+  test('takes the target from the first base element that has one', async () => {
+    const page = site.page('/clicks/base', CLICK_PAGE.replace('<body>', '<base href="/x/"><base target="_blank"><base target="_self"><body>'));
+    await session.page.goto(page);
+    assertIntercepted(await clickCase(session, { html: '<a id="link" href="https://example.com/b">b</a>' }), 'https://example.com/b');
+    // The link's own attribute wins, even when empty.
+    assertLeftAlone(await clickCase(session, { html: '<a id="link" href="https://example.com/b" target="">b</a>' }));
+  });
+});
+
+describe('the link-target script with the click script', () => {
+  let session;
+  before(async () => {
+    session = await openSession(browser);
+  });
+  after(() => session.close());
+
+  test('a link to another window is turned into a link to this document', async () => {
+    await session.page.goto(site.page('/targets/page', CLICK_PAGE));
+    for (const target of ['_blank', '_top', '_parent', 'side']) {
+      const result = await clickCase(session, { html: `<a id="link" href="https://example.com/t" target="${target}">t</a>` });
+      assert.deepEqual(result, { prevented: false, target: '_self', calls: [] }, target);
+    }
+    // A download keeps its target, so the click script still takes it.
+    const download = await clickCase(session, { html: '<a id="link" href="https://example.com/f" target="_blank" download>f</a>' });
+    assert.deepEqual(download, { prevented: true, target: '_blank', calls: [{ url: 'https://example.com/f' }] });
+    // With Ctrl the target becomes _self and the click script intercepts all the same.
+    const ctrl = await clickCase(session, { html: '<a id="link" href="https://example.com/k" target="_blank">k</a>', modifiers: ['Control'] });
+    assert.deepEqual(ctrl, { prevented: true, target: '_self', calls: [{ url: 'https://example.com/k' }] });
+  });
+
+  test('a plain click on a _blank link navigates the page itself and opens nothing', async () => {
+    const landing = site.page('/targets/landing', '<!doctype html><title>landing</title>');
+    await session.page.goto(site.page('/targets/real', `<!doctype html><a id="link" href="landing" target="_blank">go</a>`));
+    let popups = 0;
+    session.context.on('page', () => { popups += 1; });
+    await Promise.all([session.page.waitForURL(landing), session.page.click('#link')]);
+    assert.equal(popups, 0);
+    assert.deepEqual(session.callsTo('plugin:opener|open_url').filter((call) => call.json.url === landing), []);
+  });
+
+  test('window.open navigates the document and returns null', async () => {
+    const landing = site.page('/targets/opened', '<!doctype html><title>opened</title>');
+    await session.page.goto(site.page('/targets/open', '<!doctype html><title>open</title>'));
+    const results = await session.page.evaluate(() => {
+      const outcome = (f) => { try { return { value: f() }; } catch (error) { return { error: error.name, message: error.message }; } };
+      return {
+        length: window.open.length,
+        none: outcome(() => window.open()),
+        empty: outcome(() => window.open('', 'name', 'popup')),
+        invalid: outcome(() => window.open('http://[')),
+        href: location.href,
+      };
+    });
+    assert.equal(results.length, 1);
+    assert.deepEqual(results.none, { value: null });
+    assert.deepEqual(results.empty, { value: null });
+    assert.equal(results.invalid.error, 'TypeError');
+    assert.match(results.invalid.message, /Invalid URL/);
+    assert.equal(results.href, site.origin + '/targets/open', 'nothing navigated');
+
+    const [returned] = await Promise.all([
+      session.page.evaluate(() => window.open('opened?from=open', '_blank', 'noopener')),
+      session.page.waitForURL(landing + '?from=open'),
+    ]);
+    assert.equal(returned, null);
+  });
+
+  test('in a cross-origin frame, _top links and window.open navigate the frame itself', async () => {
+    const framed = site.page('/targets/framed', `<!doctype html><a id="top" href="framed-next" target="_top">up</a>`);
+    site.page('/targets/framed-next', '<!doctype html><title>next</title>');
+    site.page('/targets/framed-opened', '<!doctype html><title>opened</title>');
+    const outer = site.page('/targets/outer', `<!doctype html><iframe src="${site.otherOrigin}/targets/framed"></iframe>`);
+    await session.page.goto(outer);
+    const frame = () => session.page.frames().find((f) => f !== session.page.mainFrame());
+    await waitFor(() => frame() && frame().url() === framed.replace(site.origin, site.otherOrigin));
+    await frame().click('#top');
+    await waitFor(() => frame().url() === site.otherOrigin + '/targets/framed-next');
+    await frame().evaluate(() => window.open('framed-opened'));
+    await waitFor(() => frame().url() === site.otherOrigin + '/targets/framed-opened');
+    assert.equal(session.page.url(), outer, 'the top-level page stays');
+  });
+});
