@@ -41,7 +41,7 @@ def main():
     check(pe.OPTIONAL_HEADER.Subsystem == 2, "subsystem is Windows GUI")
     imports = sorted(entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT)
     system = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "ole32.dll",
-              "shell32.dll", "msvcrt.dll", "bcrypt.dll"}
+              "shell32.dll", "msvcrt.dll", "bcrypt.dll", "normaliz.dll"}
     check(set(imports) <= system, "imports only system DLLs: " + ", ".join(imports))
 
     found = resources(pe)

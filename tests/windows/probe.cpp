@@ -2,7 +2,7 @@
 // windows from outside (sizes, icons, the text of dialogs) and calls the Windows
 // backend's own functions from inside (shell_open, the icon loader, the shell).
 //
-//   probe window <title>              client size, DPI and whether big/small icons are set
+//   probe window <title>              client size and DPI
 //   probe shrink <title>              tries to make the window 200x150, prints the client size
 //   probe resize <title> <w> <h>      gives the window that client size, prints it
 //   probe children <title>            one line per child: class, client size, "text"
@@ -103,11 +103,8 @@ int wmain(int argc, wchar_t** argv) {
 
   if (command == L"window") {
     HWND hwnd = find(argument);
-    const bool big = SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0;
-    const bool small = SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0) != 0;
     print("client " + client_size(hwnd));
     print("dpi " + std::to_string(GetDpiForWindow(hwnd)));
-    print(std::string("icons ") + (big ? "big" : "-") + " " + (small ? "small" : "-"));
     return 0;
   }
   if (command == L"shrink" || command == L"resize") {

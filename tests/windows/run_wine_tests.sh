@@ -185,12 +185,12 @@ shell_run() {  # shell_run <expected client> <expected minimum>
   wine "$probe" shell >"$work/shell.out" 2>&1 </dev/null &
   local shell_pid=$! window
   window=$(wait_window 'Moorhaven Probe')
-  check "$1: the client area is $2" grep -qx "client $2" <(probe window 'Moorhaven Probe')
+  check "$1: the client area is $2" equals "$(probe window 'Moorhaven Probe' | head -1)" "client $2"
   check "$1: the web view container fills the client area" \
-    grep -qx "MoorhavenWebViewContainer $2 \"\"" <(probe children 'Moorhaven Probe')
-  probe resize 'Moorhaven Probe' 900 700 >/dev/null
+    equals "$(probe children 'Moorhaven Probe')" "MoorhavenWebViewContainer $2 \"\""
+  probe resize 'Moorhaven Probe' 1000 900 >/dev/null
   check "$1: the container follows a resize" \
-    grep -qx 'MoorhavenWebViewContainer 900x700 ""' <(probe children 'Moorhaven Probe')
+    equals "$(probe children 'Moorhaven Probe')" 'MoorhavenWebViewContainer 1000x900 ""'
   check "$1: the minimum client area is $3" equals "$(probe shrink 'Moorhaven Probe')" "client $3"
   [[ -n $window ]] && press "$window" alt+F4
   wait_gone "$shell_pid"
