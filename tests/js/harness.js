@@ -38,9 +38,9 @@ function requireEnv(name) {
 }
 
 // The product's script list, rendered by the product's own code.
-function renderScripts(key, schemeOrigin = 'http://{scheme}.localhost') {
+function renderScripts(key, schemeOrigin = 'http://{scheme}.localhost', label = 'main') {
   const out = execFileSync(requireEnv('RENDER_PAGE_SCRIPTS'), [
-    '--key', key, '--scheme-origin', schemeOrigin,
+    '--key', key, '--scheme-origin', schemeOrigin, '--window-label', label, '--webview-label', label,
   ]);
   return JSON.parse(out.toString('utf8'));
 }
