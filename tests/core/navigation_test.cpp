@@ -56,7 +56,9 @@ TEST(DecideNavigation, Table) {
     });
     EXPECT_EQ(decision, c.decision) << c.address;
     ASSERT_EQ(opened.size(), c.handed_out ? 1u : 0u) << c.address;
-    if (c.handed_out) EXPECT_EQ(opened[0], address->href()) << c.address;
+    if (c.handed_out) {
+      EXPECT_EQ(opened[0], address->href()) << c.address;
+    }
   }
 }
 
