@@ -140,7 +140,7 @@ void HostWebView::attach(WebKitWebView* view, GtkWindow* window) {
   if (settings_.visible) gtk_widget_show(GTK_WIDGET(view));
   if (settings_.focused) gtk_widget_grab_focus(GTK_WIDGET(view));
   if (settings_.start_address) {
-    expected_main_load_ = settings_.start_address->href();
+    main_.starting_load = settings_.start_address->href();
     webkit_web_view_load_uri(view, settings_.start_address->href().c_str());
   }
 }
@@ -180,43 +180,35 @@ void HostWebView::handle_scheme_request(WebKitURISchemeRequest* request, const s
   handler->second(weak_from_this(), std::move(incoming), std::move(respond));
 }
 
-// Navigation. WebKitGTK's policy signal does not say which frame navigates, so the
-// main frame's navigations are recognised where the UI process can be sure of them:
-// loads we start ourselves and redirect hops of the main frame's pending load are
-// judged before they start; every other web navigation is judged when the engine
-// reports that the main frame began loading it, and stopped there when refused.
-// Child frames never reach that point, so they load unjudged.
+// Navigation. WebKitGTK's policy signal does not say which frame navigates, and after a
+// switch of web process the view's address only follows the load at its commit. So the
+// main frame's navigations are judged where the UI process can be sure of them:
+//  - loads we start ourselves, before they start;
+//  - redirect hops of the main frame's pending load, before they are followed (first the
+//    load's own address, when still unjudged: the last unplaced navigation before the
+//    engine reported the load's start);
+//  - otherwise its first response, which the engine marks as the main frame's: refused
+//    there, the page stays as it was, but the request has been sent.
+// Child frames never reach those points, so they load unjudged. Addresses that are not
+// http(s) are judged when asked for, whatever the frame: a page's frame can load none
+// of them but about:, data: and blob:, which the policy allows anyway.
+NavigationDecision HostWebView::judge(std::string_view address) {
+  auto parsed = url::parse(address);
+  // An address the parser rejects goes ahead undecided.
+  if (!parsed || !settings_.on_navigation) return NavigationDecision::allow;
+  return settings_.on_navigation(*parsed);
+}
+
 gboolean HostWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                        WebKitPolicyDecisionType type, HostWebView* self) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      const std::string address =
-          webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      auto parsed = url::parse(address);
-      if (!parsed) {
-        webkit_policy_decision_use(decision);
-        return TRUE;
-      }
-      const bool web = is_web_scheme(parsed->scheme());
-      const bool main_frame = (self->expected_main_load_ == address) ||
-                              (webkit_navigation_action_is_redirect(action) && self->main_provisional_);
-      // Web addresses of frames we cannot place wait for the main frame's load start.
-      // Other schemes are judged here whatever the frame: a page's frame can load none
-      // of them but about:, data: and blob:, which the policy allows anyway.
-      if (web && !main_frame) {
-        webkit_policy_decision_use(decision);
-        return TRUE;
-      }
-      const auto verdict = self->settings_.on_navigation ? self->settings_.on_navigation(*parsed)
-                                                          : NavigationDecision::allow;
-      if (web && verdict == NavigationDecision::allow) self->expected_main_load_ = address;
-      if (verdict == NavigationDecision::refuse) {
-        webkit_policy_decision_ignore(decision);
-      } else {
-        webkit_policy_decision_use(decision);
-      }
+      const bool allowed = self->decide_action(
+          webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
+          webkit_navigation_action_is_redirect(action));
+      allowed ? webkit_policy_decision_use(decision) : webkit_policy_decision_ignore(decision);
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
@@ -225,36 +217,57 @@ gboolean HostWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (self->main_refused_ && webkit_response_policy_decision_is_main_frame_main_resource(response)) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+      if (!self->main_.judged && !self->main_.refused) {
+        self->main_.judged = true;
+        const char* address =
+            webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        self->main_.refused = self->judge(address ? address : "") == NavigationDecision::refuse;
       }
-      return FALSE;  // the engine's own choice: show it, or download what it cannot show
+      if (!self->main_.refused) return FALSE;  // the engine's own choice: show or download
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
     }
   }
   return FALSE;
 }
 
-void HostWebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, HostWebView* self) {
-  switch (event) {
-    case WEBKIT_LOAD_STARTED: {
-      self->main_provisional_ = true;
-      self->main_refused_ = false;
-      const char* uri = webkit_web_view_get_uri(view);
-      const std::string address = uri ? uri : "";
-      if (self->expected_main_load_ == address) return;  // judged before it started
-      auto parsed = url::parse(address);
-      if (!parsed || !is_web_scheme(parsed->scheme()) || !self->settings_.on_navigation) return;
-      self->expected_main_load_ = address;
-      if (self->settings_.on_navigation(*parsed) == NavigationDecision::refuse) {
-        self->main_refused_ = true;
-        webkit_web_view_stop_loading(view);
+bool HostWebView::decide_action(std::string_view address, bool redirect) {
+  auto parsed = url::parse(address);
+  if (!parsed) return true;
+  if (!is_web_scheme(parsed->scheme())) return judge(address) == NavigationDecision::allow;
+
+  if (main_.starting_load && *main_.starting_load == address && !redirect) {
+    main_.starting_load.reset();
+    main_.judged = true;
+    return judge(address) == NavigationDecision::allow;
+  }
+  if (redirect && main_.provisional) {
+    if (!main_.judged && main_.first_address) {
+      main_.judged = true;
+      if (judge(*main_.first_address) == NavigationDecision::refuse) {
+        main_.refused = true;
+        return false;
       }
-      return;
     }
+    main_.judged = true;
+    main_.refused = judge(address) == NavigationDecision::refuse;
+    return !main_.refused;
+  }
+  // A frame we cannot place yet: if the main frame's load starts next, it was this one.
+  if (!redirect) main_.last_unplaced = std::string(address);
+  return true;
+}
+
+void HostWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, HostWebView* self) {
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->main_.provisional = true;
+      if (!self->main_.judged) self->main_.first_address = std::move(self->main_.last_unplaced);
+      self->main_.last_unplaced.reset();
+      return;
     case WEBKIT_LOAD_COMMITTED:
-      self->main_provisional_ = false;
-      self->expected_main_load_.reset();
+      self->main_ = MainLoad{};
       return;
     case WEBKIT_LOAD_REDIRECTED:
     case WEBKIT_LOAD_FINISHED:
@@ -264,8 +277,7 @@ void HostWebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, Ho
 
 gboolean HostWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
                                      HostWebView* self) {
-  self->main_provisional_ = false;
-  self->expected_main_load_.reset();
+  self->main_ = MainLoad{};
   return FALSE;  // the engine's own error page, when it shows one
 }
 

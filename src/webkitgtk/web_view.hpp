@@ -54,6 +54,9 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
                                     guint, guint, HostWebView*);
 
   void close_page();
+  NavigationDecision judge(std::string_view address);
+  // Whether a navigation the engine asks about may go ahead.
+  bool decide_action(std::string_view address, bool redirect);
   void report_drop(DragDropEvent::Kind kind, std::vector<std::filesystem::path> paths);
   PhysicalPoint to_view_pixels(gint x, gint y) const;
 
@@ -63,10 +66,16 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
   GtkWindow* window_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
 
-  // The main frame's navigation, as far as the UI process can see it.
-  std::optional<std::string> expected_main_load_;  // judged before its load started
-  bool main_provisional_ = false;
-  bool main_refused_ = false;
+  // The main frame's load, from its start until it commits or fails, as far as the UI
+  // process can see it.
+  struct MainLoad {
+    std::optional<std::string> starting_load;  // a load we started ourselves
+    std::optional<std::string> last_unplaced;  // the latest web navigation of no known frame
+    std::optional<std::string> first_address;  // the load's own, when it was not placed
+    bool provisional = false;                  // the engine reported the load's start
+    bool judged = false;
+    bool refused = false;
+  } main_;
 
   // File drops: from the first motion of a drag until its drop or leave.
   struct Drag {

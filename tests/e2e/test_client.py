@@ -1,0 +1,145 @@
+"""End-to-end tests of the Linux client: the real window and engine, the local site."""
+import subprocess
+import time
+import unittest
+
+from harness import ELSEWHERE, FAULTY_CLIENT, SITE, ClientTest, geometry, wait_until
+
+
+class WindowTests(ClientTest):
+    def test_window_loads_the_start_address_and_keeps_its_title_and_sizes(self):
+        site = self.site("home")
+        client = self.client()
+        window = client.window()
+        loaded = site.wait_report("loaded")
+        self.assertIsNotNone(loaded, "the start address never loaded")
+        self.assertEqual(loaded["page"], f"{SITE}/scenarios/home.html")
+        self.assertEqual(loaded["size"], [1280, 820])
+        self.assertEqual(geometry(window), (1280, 820))
+
+        self.assertIsNotNone(site.wait_report("retitled"))
+        name = subprocess.run(["xdotool", "getwindowname", str(window)], capture_output=True,
+                              text=True).stdout.strip()
+        self.assertEqual(name, "Moorhaven")
+
+        subprocess.run(["xdotool", "windowsize", str(window), "200", "200"], check=True)
+        self.assertTrue(wait_until(lambda: geometry(window) == (400, 560), timeout=5),
+                        f"the minimum size did not hold: {geometry(window)}")
+
+        self.assertTrue(self.home.profile().joinpath("EBWebView").is_dir())
+        self.close_and_wait(client)
+
+    def test_faulty_record_stops_before_any_window(self):
+        client = self.client(FAULTY_CLIENT)
+        seen = wait_until(lambda: client.process.poll() is not None or client.windows("x"),
+                          timeout=10)
+        self.assertTrue(seen)
+        self.assertEqual(client.windows("x"), [])
+        status = client.wait()
+        self.assertNotEqual(status, 0)
+        self.assertIn("url: missing-scheme-non-relative-URL", client.stderr.splitlines())
+        self.assertFalse(self.home.profile().exists())
+
+    def test_second_start_opens_a_second_independent_window(self):
+        site = self.site("home")
+        first = self.client()
+        first_window = first.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        second = self.client()
+        second_window = second.window()
+        self.assertTrue(wait_until(lambda: len(site.reports("loaded")) == 2, timeout=15))
+        self.assertNotEqual(first_window, second_window)
+        self.close_and_wait(second)
+        self.assertIsNone(first.process.poll(), "closing one window ended the other client")
+        self.close_and_wait(first)
+
+
+class NavigationTests(ClientTest):
+    def assert_stayed(self, site, **where):
+        still = site.wait_report("still-here", where=lambda r: all(r.get(k) == v for k, v in where.items()))
+        self.assertIsNotNone(still, "the page that had the link is gone")
+        self.assertEqual(site.reports("elsewhere-loaded"), [], "another site loaded in the window")
+
+    def test_link_to_another_host_goes_to_the_browser(self):
+        site = self.site("external_link")
+        self.client().window()
+        target = f"{ELSEWHERE}/elsewhere.html?from=link"
+        self.assertTrue(wait_until(lambda: target in self.home.handed_out()))
+        self.assert_stayed(site)
+        self.assertEqual(self.home.handed_out(), [target])
+
+    def test_redirect_to_another_host_is_refused_and_handed_out(self):
+        site = self.site("redirect")
+        self.client().window()
+        target = f"{ELSEWHERE}/elsewhere.html?from=redirect"
+        self.assertTrue(wait_until(lambda: target in self.home.handed_out()))
+        self.assert_stayed(site)
+        # Refused before it was requested.
+        self.assertEqual(site.requests("elsewhere"), [])
+
+    def test_mail_and_telephone_are_handed_out_and_files_refused(self):
+        site = self.site("schemes")
+        self.client().window()
+        self.assert_stayed(site)
+        self.assertEqual(self.home.handed_out(),
+                         ["mailto:ada@example.com?subject=Hello", "tel:+441234567890"])
+
+    def test_new_window_requests_stay_in_the_window_and_are_judged(self):
+        site = self.site("new_window")
+        client = self.client()
+        client.window()
+        self.assertIsNotNone(site.wait_report("landed", where=lambda r: r["via"] == "blank" and r["top"]))
+        self.assertEqual(site.wait_report("open-returned")["value"], "null")
+        self.assertIsNotNone(site.wait_report("landed", where=lambda r: r["via"] == "open" and r["top"]))
+        self.assert_stayed(site, via="open")
+        self.assertEqual(self.home.handed_out(), [f"{ELSEWHERE}/elsewhere.html?from=blank"])
+        self.assertEqual(len(client.windows()), 1)
+
+    def test_frame_from_another_origin_loads_unjudged_with_the_scripts(self):
+        site = self.site("iframe")
+        self.client().window()
+        steps = wait_until(lambda: sorted(r["step"] for r in site.reports("frame-loaded")) == ["1", "2", "3"] and
+                           site.reports("frame-loaded"), timeout=15)
+        self.assertTrue(steps, f"frame reports: {site.reports('frame-loaded')}")
+        for report in steps:
+            self.assertFalse(report["top"])
+            self.assertEqual(report["globals"], {"hostChannel": True, "isHostApp": True, "invoke": True,
+                                                 "metadata": "main", "openReplaced": True})
+        self.assert_stayed(site)
+        self.assertEqual(self.home.handed_out(), [])
+
+
+class PageTests(ClientTest):
+    def test_window_close_leaves_the_window_without_a_page(self):
+        site = self.site("close")
+        client = self.client()
+        window = client.window()
+        closing = site.wait_report("closing")
+        self.assertIsNotNone(closing)
+        self.assertGreater(closing["history"], 1)
+        time.sleep(1.0)
+        beats = len(site.reports("beat"))
+        time.sleep(1.0)
+        self.assertEqual(len(site.reports("beat")), beats, "the page still runs")
+        self.assertEqual(client.windows(), [window])
+        self.assertIsNone(client.process.poll())
+        self.close_and_wait(client)
+
+    def test_sign_in_survives_a_restart(self):
+        site = self.site("signin")
+        first = self.client()
+        self.assertIsNotNone(site.wait_report("state", where=lambda r: r["signedIn"]))
+        self.assertEqual(site.reports("state")[0], {**site.reports("state")[0], "signedIn": False,
+                                                     "stored": None})
+        self.close_and_wait(first)
+
+        second = self.client()
+        second.window()
+        self.assertTrue(wait_until(lambda: len(site.reports("state")) == 3))
+        self.assertEqual(site.reports("state")[2]["signedIn"], True)
+        self.assertEqual(site.reports("state")[2]["stored"], "moor")
+        self.close_and_wait(second)
+
+
+if __name__ == "__main__":
+    unittest.main()

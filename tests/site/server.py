@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""The local test site for the Linux client's end-to-end tests and the demo.
+
+Serves pages/ on two loopback ports: the site itself at http://127.0.0.1:SITE_PORT
+(domain "127.0.0.1") and "elsewhere" at http://localhost:OTHER_PORT, a host outside
+that domain. Every request, and every report a page sends to /report, goes to the log
+as one JSON object per line, which the tests read.
+
+Routes beyond the static files:
+  /                 302 to /scenarios/<scenario>.html (the scenario given at start)
+  /redirect?to=URL  302 to URL
+  /signin           sets a persistent cookie, then 303 back to ?back=PATH
+  /report           POST or GET: records the page's report
+"""
+import argparse
+import json
+import sys
+import threading
+import time
+from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
+from pathlib import Path
+from urllib.parse import parse_qs, urlsplit
+
+PAGES = Path(__file__).resolve().parent / "pages"
+
+
+class Log:
+    def __init__(self, path):
+        self._lock = threading.Lock()
+        self._file = open(path, "a", encoding="utf-8") if path else sys.stdout
+
+    def write(self, entry):
+        entry["time"] = time.time()
+        with self._lock:
+            self._file.write(json.dumps(entry) + "\n")
+            self._file.flush()
+
+
+def make_handler(log, scenario, site):
+    class Handler(SimpleHTTPRequestHandler):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, directory=str(PAGES), **kwargs)
+
+        def log_message(self, *args):
+            pass
+
+        def end_headers(self):
+            # Tests must see every load reach the server.
+            self.send_header("Cache-Control", "no-store")
+            super().end_headers()
+
+        def _record(self, kind, **extra):
+            log.write({"kind": kind, "method": self.command, "site": site,
+                       "host": self.headers.get("Host", ""), "path": self.path, **extra})
+
+        def _redirect(self, status, location, cookie=None):
+            self.send_response(status)
+            self.send_header("Location", location)
+            if cookie:
+                self.send_header("Set-Cookie", cookie)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+        def _report(self, body):
+            try:
+                data = json.loads(body) if body else {}
+            except ValueError:
+                data = {"raw": body}
+            self._record("report", report=data)
+            self.send_response(204)
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.end_headers()
+
+        def do_GET(self):
+            url = urlsplit(self.path)
+            query = parse_qs(url.query)
+            if url.path == "/report":
+                return self._report(query.get("data", [""])[0])
+            self._record("request")
+            if url.path == "/" and site == "site":
+                return self._redirect(302, f"/scenarios/{scenario}.html")
+            if url.path == "/redirect":
+                return self._redirect(302, query.get("to", ["/"])[0])
+            if url.path == "/signin":
+                back = query.get("back", ["/"])[0]
+                return self._redirect(303, back, "member=ada; Max-Age=31536000; Path=/; SameSite=Lax")
+            return super().do_GET()
+
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length", "0") or 0)
+            body = self.rfile.read(length).decode("utf-8", "replace")
+            url = urlsplit(self.path)
+            if url.path == "/report":
+                return self._report(body)
+            self._record("request", body=body)
+            if url.path == "/signin":
+                back = parse_qs(url.query).get("back", ["/"])[0]
+                return self._redirect(303, back, "member=ada; Max-Age=31536000; Path=/; SameSite=Lax")
+            self.send_error(405)
+
+    return Handler
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=47251)
+    parser.add_argument("--other-port", type=int, default=47252)
+    parser.add_argument("--scenario", default="home")
+    parser.add_argument("--log", default="")
+    args = parser.parse_args()
+    log = Log(args.log)
+    servers = [ThreadingHTTPServer(("127.0.0.1", port), make_handler(log, args.scenario, site))
+               for port, site in ((args.port, "site"), (args.other_port, "elsewhere"))]
+    for server in servers:
+        server.daemon_threads = True
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    log.write({"kind": "ready"})
+    try:
+        threading.Event().wait()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
