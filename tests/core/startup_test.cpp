@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/scripts/page_scripts.hpp"
 #include "webview/web_view_setup.hpp"
 
 namespace moorhaven {
@@ -137,6 +138,25 @@ TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
   EXPECT_EQ(browser_arguments(view),
             "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
             "--autoplay-policy=no-user-gesture-required");
+
+  // The document-start scripts in the engine's running order: the bridge's, the
+  // extensions' (opener first, then the built-ins), the program's own last.
+  std::vector<std::string> expected_scripts = {
+      scripts::host_marker_script(),
+      scripts::invoke_script("HelloWorld0000000000"),
+      scripts::metadata_script("main", "main"),
+      scripts::core_script(FakeEngine(recorder).custom_scheme_origin(scripts::k_scheme_marker)),
+      scripts::wrap_extension_script(scripts::link_click_script()),
+      scripts::wrap_extension_script(scripts::path_script()),
+      scripts::wrap_extension_script(scripts::listeners_script()),
+      scripts::wrap_extension_script(scripts::drag_region_script()),
+      std::string(scripts::link_target_script()),
+  };
+  ASSERT_EQ(view.init_scripts.size(), expected_scripts.size());
+  for (std::size_t i = 0; i < expected_scripts.size(); ++i) {
+    EXPECT_EQ(view.init_scripts[i].source, expected_scripts[i]) << "script " << i;
+    EXPECT_TRUE(view.init_scripts[i].main_frame_only);
+  }
 
   // The navigation handler holds the record's domain and hands outside addresses out.
   ASSERT_TRUE(view.on_navigation);
