@@ -4,7 +4,6 @@
 //
 //   probe window <title>              client size and DPI
 //   probe shrink <title>              tries to make the window 200x150, prints the client size
-//   probe resize <title> <w> <h>      gives the window that client size, prints it
 //   probe children <title>            one line per child: class, client size, "text"
 //   probe open <address>              os::shell_open; "ok" or "error: <text>" (exit 3)
 //   probe random                      two keys of os::random_bytes, in hex
@@ -107,18 +106,10 @@ int wmain(int argc, wchar_t** argv) {
     print("dpi " + std::to_string(GetDpiForWindow(hwnd)));
     return 0;
   }
-  if (command == L"shrink" || command == L"resize") {
+  if (command == L"shrink") {
+    // The shell clamps this to the window's minimum track size.
     HWND hwnd = find(argument);
-    int width = 200, height = 150;
-    if (command == L"resize" && argc > 4) {
-      RECT frame{0, 0, _wtoi(argv[3]), _wtoi(argv[4])};
-      AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)),
-                               FALSE, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)),
-                               GetDpiForWindow(hwnd));
-      width = frame.right - frame.left;
-      height = frame.bottom - frame.top;
-    }
-    if (!SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER)) return 1;
+    if (!SetWindowPos(hwnd, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER)) return 1;
     print("client " + client_size(hwnd));
     return 0;
   }

@@ -188,9 +188,15 @@ shell_run() {  # shell_run <expected client> <expected minimum>
   check "$1: the client area is $2" equals "$(probe window 'Moorhaven Probe' | head -1)" "client $2"
   check "$1: the web view container fills the client area" \
     equals "$(probe children 'Moorhaven Probe')" "MoorhavenWebViewContainer $2 \"\""
-  probe resize 'Moorhaven Probe' 1000 900 >/dev/null
-  check "$1: the container follows a resize" \
-    equals "$(probe children 'Moorhaven Probe')" 'MoorhavenWebViewContainer 1000x900 ""'
+  # Resized from the X side, as a drag of the border through the window manager would.
+  local container
+  xdotool windowsize "$window" 1000 900
+  for _ in $(seq 20); do
+    container=$(probe children 'Moorhaven Probe')
+    [[ $container == 'MoorhavenWebViewContainer 1000x900 ""' ]] && break
+    sleep 0.1
+  done
+  check "$1: the container follows a resize" equals "$container" 'MoorhavenWebViewContainer 1000x900 ""'
   check "$1: the minimum client area is $3" equals "$(probe shrink 'Moorhaven Probe')" "client $3"
   [[ -n $window ]] && press "$window" alt+F4
   wait_gone "$shell_pid"
