@@ -23,6 +23,12 @@ bool starts_with_ace_prefix(std::string_view label) {
          label[2] == '-' && label[3] == '-';
 }
 
+bool has_ace_label(std::string_view domain) {
+  for (std::size_t i = 0; i + 4 <= domain.size(); ++i)
+    if ((i == 0 || domain[i - 1] == '.') && starts_with_ace_prefix(domain.substr(i))) return true;
+  return false;
+}
+
 // Length of the label separator at the start of text: "." or one of the full stops
 // that UTS #46 maps to it (U+3002, U+FF0E, U+FF61); 0 if none.
 std::size_t separator_length(std::string_view text) {
@@ -44,6 +50,17 @@ std::size_t separator_length(std::string_view text) {
 // (hyphens, underscores) away from labels that UTS #46 lets through.
 std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::string& out) {
   const std::size_t start = out.size();
+  if (is_ascii(domain) && !has_ace_label(domain)) {
+    // The common case: UTS #46 only maps the capitals of such a name.
+    out.append(domain);
+    for (std::size_t i = start; i < out.size(); ++i) {
+      if (k_forbidden_domain.contains(static_cast<unsigned char>(out[i]))) {
+        return "domain-invalid-code-point";
+      }
+      out[i] = to_ascii_lower(out[i]);
+    }
+    return std::nullopt;
+  }
   std::size_t label_start = 0;
   for (std::size_t i = 0;; ++i) {
     const std::size_t sep = i < domain.size() ? separator_length(domain.substr(i)) : 1;

@@ -47,6 +47,16 @@ enum class State {
   fragment,
 };
 
+// Bytes that end a run which can be copied to href unchanged, or skipped, per state.
+constexpr ByteSet k_path_stop = k_path_set.with("/\\");
+constexpr ByteSet k_opaque_path_stop = k_c0_control_set.with("?#");
+constexpr ByteSet k_authority_stop = ByteSet{}.with("@/\\?#");
+constexpr ByteSet k_host_stop = ByteSet{}.with(":/\\?#[]");
+
+bool is_scheme_char(char c) {
+  return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
+}
+
 bool is_c0_control_or_space(char c) {
   return static_cast<unsigned char>(c) <= 0x20;
 }
@@ -113,7 +123,9 @@ class Parser {
  private:
   using Failure = std::optional<std::string_view>;
 
-  Failure step(int c);
+  // One turn of the state machine; inlined into the loop of run(), which calls it
+  // for every input byte that no run copy has swallowed.
+  [[gnu::always_inline]] Failure step(int c);
   bool special() const { return special_port_ >= 0; }
   bool remaining_starts_with(char c) const {
     return p_ + 1 < size() && in_[static_cast<std::size_t>(p_ + 1)] == c;
@@ -131,6 +143,25 @@ class Parser {
   Failure parse_host_into_url(std::string_view input);
   void set_empty_host();
   void set_null_host();
+  // Copies the input from the pointer up to the first byte in stop to href and leaves
+  // the pointer on the last byte copied; false when the current byte is in stop.
+  bool copy_run(const ByteSet& stop) {
+    const std::size_t end = run_end(stop);
+    if (end == static_cast<std::size_t>(p_)) return false;
+    out_.append(in_, static_cast<std::size_t>(p_), end - static_cast<std::size_t>(p_));
+    p_ = static_cast<std::ptrdiff_t>(end) - 1;
+    return true;
+  }
+  // Moves the pointer to the last byte before the first byte in stop.
+  void skip_run(const ByteSet& stop) {
+    const std::size_t end = run_end(stop);
+    if (end > static_cast<std::size_t>(p_)) p_ = static_cast<std::ptrdiff_t>(end) - 1;
+  }
+  std::size_t run_end(const ByteSet& stop) const {
+    std::size_t end = static_cast<std::size_t>(p_);
+    while (end < in_.size() && !stop.contains(static_cast<unsigned char>(in_[end]))) ++end;
+    return end;
+  }
   void begin_path() { url_.pathname_start_ = static_cast<std::uint32_t>(out_.size()); }
   void copy_base_authority();
   void copy_base_path() { out_ += base_->pathname(); }
@@ -253,7 +284,7 @@ void Parser::start_fragment() {
   state_ = State::fragment;
 }
 
-Parser::Failure Parser::step(int c) {
+inline Parser::Failure Parser::step(int c) {
   const bool slash = c == '/' || (special() && c == '\\');
   switch (state_) {
     // https://url.spec.whatwg.org/#scheme-start-state
@@ -269,10 +300,12 @@ Parser::Failure Parser::step(int c) {
 
     // https://url.spec.whatwg.org/#scheme-state
     case State::scheme:
-      if (c != k_eof &&
-          (is_ascii_alpha(static_cast<char>(c)) || is_ascii_digit(static_cast<char>(c)) ||
-           c == '+' || c == '-' || c == '.')) {
-        out_.push_back(to_ascii_lower(static_cast<char>(c)));
+      if (c != k_eof && is_scheme_char(static_cast<char>(c))) {
+        std::size_t end = static_cast<std::size_t>(p_);
+        while (end < in_.size() && is_scheme_char(in_[end])) {
+          out_.push_back(to_ascii_lower(in_[end++]));
+        }
+        p_ = static_cast<std::ptrdiff_t>(end) - 1;
       } else if (c == ':') {
         url_.scheme_end_ = static_cast<std::uint32_t>(out_.size());
         set_scheme(out_);
@@ -421,6 +454,8 @@ Parser::Failure Parser::step(int c) {
         finish_userinfo();
         p_ = static_cast<std::ptrdiff_t>(buffer_start_) - 1;
         state_ = State::host;
+      } else {
+        skip_run(k_authority_stop);
       }
       break;
 
@@ -440,6 +475,8 @@ Parser::Failure Parser::step(int c) {
         inside_brackets_ = true;
       } else if (c == ']') {
         inside_brackets_ = false;
+      } else {
+        skip_run(k_host_stop);
       }
       break;
 
@@ -589,7 +626,7 @@ Parser::Failure Parser::step(int c) {
         if (c == '#') start_fragment();
       } else {
         if (!segment_open_) open_segment();
-        append_encoded(static_cast<unsigned char>(c), k_path_set, out_);
+        if (!copy_run(k_path_stop)) append_encoded(static_cast<unsigned char>(c), k_path_set, out_);
       }
       break;
 
@@ -599,7 +636,7 @@ Parser::Failure Parser::step(int c) {
         start_query();
       } else if (c == '#') {
         start_fragment();
-      } else if (c != k_eof) {
+      } else if (c != k_eof && !copy_run(k_opaque_path_stop)) {
         append_encoded(static_cast<unsigned char>(c), k_c0_control_set, out_);
       }
       break;
@@ -609,14 +646,16 @@ Parser::Failure Parser::step(int c) {
       if (c == '#') {
         start_fragment();
       } else if (c != k_eof) {
-        append_encoded(static_cast<unsigned char>(c), special() ? k_special_query_set : k_query_set,
-                       out_);
+        const ByteSet& set = special() ? k_special_query_set : k_query_set;
+        if (!copy_run(set)) append_encoded(static_cast<unsigned char>(c), set, out_);
       }
       break;
 
     // https://url.spec.whatwg.org/#fragment-state
     case State::fragment:
-      if (c != k_eof) append_encoded(static_cast<unsigned char>(c), k_fragment_set, out_);
+      if (c != k_eof && !copy_run(k_fragment_set)) {
+        append_encoded(static_cast<unsigned char>(c), k_fragment_set, out_);
+      }
       break;
   }
   return std::nullopt;
@@ -654,20 +693,24 @@ std::expected<Url, UrlError> parse(std::string_view input, const Url* base) {
   if (input.size() > k_max_input - (base ? base->href_.size() : 0)) {
     return std::unexpected(UrlError{"input-too-long"});
   }
-  std::string cleaned;
+  // One look decides whether the slow paths below are needed at all.
+  bool has_tab_or_newline = false;
+  bool has_non_ascii = false;
   for (char c : input) {
-    if (is_tab_or_newline(c)) {
-      cleaned.reserve(input.size());
-      for (char d : input)
-        if (!is_tab_or_newline(d)) cleaned.push_back(d);
-      input = cleaned;
-      break;
-    }
+    has_tab_or_newline |= is_tab_or_newline(c);
+    has_non_ascii |= static_cast<unsigned char>(c) >= 0x80;
+  }
+  std::string cleaned;
+  if (has_tab_or_newline) {
+    cleaned.reserve(input.size());
+    for (char c : input)
+      if (!is_tab_or_newline(c)) cleaned.push_back(c);
+    input = cleaned;
   }
   // The Standard parses code points; bytes that are not UTF-8 become U+FFFD, as they
   // would on their way into a browser.
   std::string repaired;
-  if (repair_utf8(input, repaired)) input = repaired;
+  if (has_non_ascii && repair_utf8(input, repaired)) input = repaired;
   return Parser(input, base).run();
 }
 
