@@ -20,6 +20,7 @@ SITE_SERVER = HERE.parent / "site" / "server.py"
 CLIENT = os.environ.get("MOORHAVEN_E2E_CLIENT", "")
 FAULTY_CLIENT = os.environ.get("MOORHAVEN_E2E_FAULTY_CLIENT", "")
 CLOSE_WINDOW = os.environ.get("MOORHAVEN_E2E_CLOSE_WINDOW", "")
+BACKEND_HOST = os.environ.get("MOORHAVEN_E2E_BACKEND_HOST", "")
 SITE = "http://127.0.0.1:47251"
 ELSEWHERE = "http://localhost:47252"
 IDENTIFIER = "com.lanternfield.moorhaven.desktop"
@@ -126,8 +127,8 @@ class Site:
 class Client:
     """One run of a client executable."""
 
-    def __init__(self, executable, home: Home):
-        self.process = subprocess.Popen([executable], env=home.env(), stdout=subprocess.PIPE,
+    def __init__(self, command, home: Home):
+        self.process = subprocess.Popen(command, env=home.env(), stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
 
     def windows(self, name="Moorhaven"):
@@ -135,8 +136,8 @@ class Client:
                                 f"^{name}$"], capture_output=True, text=True)
         return [int(w) for w in found.stdout.split()]
 
-    def window(self, timeout=15.0):
-        found = wait_until(self.windows, timeout=timeout)
+    def window(self, name="Moorhaven", timeout=15.0):
+        found = wait_until(lambda: self.windows(name), timeout=timeout)
         if not found:
             raise AssertionError("the client opened no window")
         return found[0]
@@ -187,8 +188,8 @@ class ClientTest(unittest.TestCase):
         self._started.append(site)
         return site
 
-    def client(self, executable=None):
-        client = Client(executable or CLIENT, self.home)
+    def client(self, *command):
+        client = Client(list(command) or [CLIENT], self.home)
         self._started.append(client)
         return client
 

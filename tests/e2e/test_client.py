@@ -3,7 +3,9 @@ import subprocess
 import time
 import unittest
 
-from harness import ELSEWHERE, FAULTY_CLIENT, SITE, ClientTest, geometry, wait_until
+import json
+
+from harness import BACKEND_HOST, ELSEWHERE, FAULTY_CLIENT, SITE, ClientTest, geometry, wait_until
 
 
 class WindowTests(ClientTest):
@@ -139,6 +141,44 @@ class PageTests(ClientTest):
         self.assertEqual(site.reports("state")[2]["signedIn"], True)
         self.assertEqual(site.reports("state")[2]["stored"], "moor")
         self.close_and_wait(second)
+
+
+class BackendTests(ClientTest):
+    """The backend under a record of the test's own: order, channel, schemes, judging."""
+
+    def test_backend_keeps_its_promises(self):
+        site = self.site("home")
+        client = self.client(BACKEND_HOST, f"{SITE}/backend.html")
+        client.window("Backend host")
+        self.assertIsNotNone(site.wait_report("still-here"))
+        self.assertEqual(site.wait_report("order")["order"], ["c", "a", "b"])
+        frames = wait_until(lambda: len(site.reports("frame-order")) == 2 and site.reports("frame-order"))
+        self.assertTrue(frames)
+        for frame in frames:
+            self.assertEqual(frame["order"], ["c", "a", "b"])
+        scheme = site.wait_report("scheme")
+        self.assertEqual(scheme.get("status"), 201, scheme)
+        self.assertEqual(scheme["seen"]["method"], "POST")
+        self.assertEqual(scheme["seen"]["url"], "hostcall://localhost/echo%7Ccmd")
+        self.assertEqual(scheme["seen"]["body"], "payload")
+        self.assertEqual(scheme["seen"]["headers"]["X-Custom"], "1")
+        evaluated = wait_until(lambda: len(site.reports("evaluated")) == 2 and site.reports("evaluated"))
+        self.assertEqual(sorted((r["echo"], r["top"]) for r in evaluated),
+                         [("from frame", True), ("from top", True)])
+        self.assertEqual(site.reports("elsewhere-loaded"), [])
+
+        client.close_window(client.window("Backend host"))
+        self.assertEqual(client.wait(), 0)
+        events = [json.loads(line) for line in client.stdout.splitlines() if line.startswith("{")]
+        messages = [e for e in events if e["event"] == "message"]
+        self.assertCountEqual(messages, [
+            {"event": "message", "body": "from top", "origin": SITE, "url": f"{SITE}/backend.html"},
+            {"event": "message", "body": "from frame", "origin": ELSEWHERE,
+             "url": f"{ELSEWHERE}/backend_frame.html"},
+        ])
+        # Only the main frame's navigations were judged; the frame's were not.
+        self.assertEqual([e["url"] for e in events if e["event"] == "navigation"],
+                         [f"{SITE}/backend.html", f"{ELSEWHERE}/elsewhere.html?from=backend"])
 
 
 if __name__ == "__main__":
