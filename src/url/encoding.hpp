@@ -90,6 +90,23 @@ constexpr int hex_value(char c) {
   return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
+// https://url.spec.whatwg.org/#special-scheme: the default port, 0 for "file" (which has
+// none), -1 when the scheme is not special.
+constexpr int special_scheme_port(std::string_view scheme) {
+  switch (scheme.size()) {
+    case 2:
+      return scheme == "ws" ? 80 : -1;
+    case 3:
+      return scheme == "ftp" ? 21 : scheme == "wss" ? 443 : -1;
+    case 4:
+      return scheme == "http" ? 80 : scheme == "file" ? 0 : -1;
+    case 5:
+      return scheme == "https" ? 443 : -1;
+    default:
+      return -1;
+  }
+}
+
 // https://url.spec.whatwg.org/#percent-decode
 std::string percent_decode(std::string_view input);
 

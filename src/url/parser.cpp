@@ -97,23 +97,6 @@ bool is_double_dot(std::string_view s) {
 
 }  // namespace
 
-// https://url.spec.whatwg.org/#special-scheme: the default port, 0 for "file" (which has
-// none), -1 when the scheme is not special.
-int special_scheme_port(std::string_view scheme) {
-  switch (scheme.size()) {
-    case 2:
-      return scheme == "ws" ? 80 : -1;
-    case 3:
-      return scheme == "ftp" ? 21 : scheme == "wss" ? 443 : -1;
-    case 4:
-      return scheme == "http" ? 80 : scheme == "file" ? 0 : -1;
-    case 5:
-      return scheme == "https" ? 443 : -1;
-    default:
-      return -1;
-  }
-}
-
 class Parser {
  public:
   Parser(std::string_view input, const Url* base) : in_(input), base_(base), out_(url_.href_) {}

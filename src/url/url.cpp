@@ -1,8 +1,8 @@
 #include "url/url.hpp"
 
-namespace moorhaven::url {
+#include "url/encoding.hpp"
 
-int special_scheme_port(std::string_view scheme);  // parser.cpp
+namespace moorhaven::url {
 
 std::string_view Url::scheme() const {
   return std::string_view(href_).substr(0, scheme_end_);
@@ -48,7 +48,7 @@ std::string_view Url::hash() const {
 }
 
 bool Url::is_special() const {
-  return special_scheme_port(scheme()) >= 0;
+  return detail::special_scheme_port(scheme()) >= 0;
 }
 
 // https://url.spec.whatwg.org/#concept-url-origin

@@ -8,11 +8,10 @@
 
 namespace moorhaven::url {
 
-int special_scheme_port(std::string_view scheme);  // parser.cpp
-
 namespace {
 
 using detail::append_encoded;
+using detail::special_scheme_port;
 
 enum Field : std::size_t {
   protocol,
