@@ -152,11 +152,11 @@ struct Bridge::State {
       return reply(CommandReply::failure("Command " + std::string(name.command) + " not found"));
     }
 
-    Invocation invocation(std::string(name.command), std::move(request.body),
-                          std::move(request.headers), std::move(*permit), std::move(reply));
-    spawn_task([run = command->second, invocation = std::move(invocation)]() mutable {
-      run(std::move(invocation));
-    });
+    // Shared so the task stays copyable, as std::function needs; only the task owns it.
+    auto invocation = std::make_shared<Invocation>(
+        std::string(name.command), std::move(request.body), std::move(request.headers),
+        std::move(*permit), std::move(reply));
+    spawn_task([run = command->second, invocation] { run(std::move(*invocation)); });
   }
 };
 

@@ -6,7 +6,7 @@
 
 namespace moorhaven::bridge {
 
-using Task = std::move_only_function<void()>;
+using Task = std::function<void()>;
 
 // Queues `task` on the shared pool. A task that throws ends only itself.
 void spawn_task(Task task);
