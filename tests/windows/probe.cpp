@@ -13,6 +13,8 @@
 //   probe shell                       a window titled "Moorhaven Probe" with a web view
 //                                     container, through the real window shell; the exit
 //                                     status is the shell's once the window is closed
+//   probe web-view <data folder>      create_web_view in a window of the real shell, with
+//                                     that profile folder; prints "error: <text>" or "created"
 #include <windows.h>
 
 #include <cstdio>
@@ -81,6 +83,23 @@ int run_shell() {
     const auto* icon = reinterpret_cast<const void*>(
         SendMessageW(static_cast<win32::Win32Window*>(*window)->handle(), WM_GETICON, ICON_BIG, 0));
     print(icon != nullptr ? "ready" : "ready without icon");
+  });
+}
+
+int run_web_view(const std::wstring& folder) {
+  auto platform = os::create_platform(AppContext{});
+  if (!platform) {
+    print("error: " + platform.error().message);
+    return 1;
+  }
+  return platform->shell->run([&] {
+    auto window = platform->shell->create_window({"probe", "Moorhaven Probe", {640, 480}, {}});
+    if (!window) return print("error: " + window.error().message);
+    WebViewSettings settings;
+    settings.data_folder = std::filesystem::path(folder);
+    const auto view = platform->engine->create_web_view(**window, std::move(settings));
+    print(view ? "created" : "error: " + view.error().message);
+    DestroyWindow(static_cast<win32::Win32Window*>(*window)->handle());
   });
 }
 
@@ -167,5 +186,6 @@ int wmain(int argc, wchar_t** argv) {
     return folder ? 0 : 1;
   }
   if (command == L"shell") return run_shell();
+  if (command == L"web-view") return run_web_view(argument);
   return 2;
 }

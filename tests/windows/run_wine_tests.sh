@@ -52,6 +52,8 @@ check() {  # check <description> <command...>
   if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
 }
 equals() { [[ $1 == "$2" ]] || { printf '  expected: %s\n  actual:   %s\n' "$2" "$1"; false; }; }
+failed() { [[ $1 -ne 0 && $1 -ne 124 ]]; }  # 124: still running when we gave up
+matches() { [[ $1 =~ $2 ]] || { printf '  expected to match: %s\n  actual: %s\n' "$2" "$1"; false; }; }
 
 # --- the executable as a file -------------------------------------------------------
 "$python" "$here/check_pe.py" "$exe" || failures=$((failures + 1))
@@ -137,8 +139,7 @@ check "the dialog has an OK button" grep -q '^Button .* "OK"$' "$work/dialog.txt
 [[ -n $dialog ]] && press "$dialog" Return
 wait_gone "$client"
 status=$?
-check "closing the dialog ends the client with a failure status ($status)" \
-  bash -c "[[ $status -ne 0 && $status -ne 124 ]]"
+check "closing the dialog ends the client with a failure status ($status)" failed "$status"
 check "stderr holds exactly the set-up diagnostic" equals "$(tr -d '\r' <"$work/plain.err")" "$missing"
 check "no profile folder is made without a runtime" test ! -e "$profile"
 
@@ -160,9 +161,22 @@ wine "$work/runtime/Moorhaven.exe" >/dev/null 2>"$work/runtime.err" </dev/null &
 client=$!
 wait_gone "$client"
 status=$?
-check "with a runtime the client gets past the check, then stops ($status)" \
-  bash -c "[[ $status -ne 0 && $status -ne 124 ]] && grep -q '^Failed to setup app: error encountered during setup hook: failed to create webview: ' '$work/runtime.err'"
+not_built='failed to create webview: the WebView2 environment and controller are not built into this version yet'
+check "with a runtime the client gets past the check, then stops ($status)" failed "$status"
+check "... with the set-up diagnostic of the engine layer" \
+  equals "$(tr -d '\r' <"$work/runtime.err")" "Failed to setup app: error encountered during setup hook: $not_built"
 check "the profile folder is made in Local AppData" test -d "$profile"
+
+# --- the profile folder, through create_web_view with a stand-in runtime -------------
+mkdir -p "$work/probe-runtime"
+cp "$probe" "$fake_loader" "$work/probe-runtime/"
+runtime_probe() { local probe=$work/probe-runtime/moorhaven_probe.exe; probe "$@"; }
+check "create_web_view makes a profile folder with all its missing parents" \
+  equals "$(runtime_probe web-view 'C:\users\ci\deep\a\b\c')" "error: $not_built"
+check "... and the folder exists" test -d "$WINEPREFIX/drive_c/users/ci/deep/a/b/c"
+touch "$WINEPREFIX/drive_c/users/ci/blocker"
+check "a profile folder that cannot be made fails with the system's error" \
+  matches "$(runtime_probe web-view 'C:\users\ci\blocker\profile')" '^error: .+\(os error [0-9]+\)$'
 
 # --- shell_open -------------------------------------------------------------------------
 address='https://example.test/path?a=1&b=two#end'
