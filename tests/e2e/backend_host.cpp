@@ -82,6 +82,13 @@ int main(int argc, char** argv) {
                                .body = seen.dump()});
       }).detach();
     };
+    settings.on_drag_drop = [](const DragDropEvent& event) {
+      static constexpr const char* kinds[] = {"enter", "over", "drop", "leave"};
+      nlohmann::json paths = nlohmann::json::array();
+      for (const auto& path : event.paths) paths.push_back(path.string());
+      emit({{"event", "drag"}, {"kind", kinds[static_cast<int>(event.kind)]}, {"paths", paths},
+            {"x", event.position.x}, {"y", event.position.y}});
+    };
     auto view = platform->engine->create_web_view(**window, std::move(settings));
     if (!view) std::exit(1);
     kept = *view;

@@ -5,7 +5,7 @@ import unittest
 
 import json
 
-from harness import BACKEND_HOST, ELSEWHERE, FAULTY_CLIENT, SITE, ClientTest, geometry, wait_until
+from harness import BACKEND_HOST, DRAG_SOURCE, ELSEWHERE, FAULTY_CLIENT, SITE, ClientTest, geometry, wait_until
 
 
 class WindowTests(ClientTest):
@@ -179,6 +179,45 @@ class BackendTests(ClientTest):
         # Only the main frame's navigations were judged; the frame's were not.
         self.assertEqual([e["url"] for e in events if e["event"] == "navigation"],
                          [f"{SITE}/backend.html", f"{ELSEWHERE}/elsewhere.html?from=backend"])
+
+    def drag(self, mode, payload):
+        """Drags from the test's drag source into the host's window and drops there."""
+        site = self.site("home")
+        client = self.client(BACKEND_HOST, f"{SITE}/drop.html")
+        client.window("Backend host")
+        self.assertIsNotNone(site.wait_report("loaded"))
+        source = self.client(DRAG_SOURCE, mode, payload)
+        source.window("Drag source")
+        steps = [["mousemove", "1100", "800"], ["mousedown", "1"]]
+        steps += [["mousemove", str(1100 - i * 70), str(800 - i * 50)] for i in range(1, 11)]
+        steps += [["mousemove", "398", "299"], ["mousemove", "400", "300"], ["mouseup", "1"]]
+        for step in steps:
+            subprocess.run(["xdotool", *step], check=True)
+            time.sleep(0.15)
+        time.sleep(1.5)
+        beats = len(site.reports("beat"))
+        self.assertTrue(wait_until(lambda: len(site.reports("beat")) > beats + 1), "the page is gone")
+        self.assertEqual([r["event"] for r in site.reports() if r["event"].startswith("page-")], [])
+        self.assertEqual({r["page"] for r in site.reports()}, {f"{SITE}/drop.html"})
+        client.close_window(client.window("Backend host"))
+        self.assertEqual(client.wait(), 0)
+        return [json.loads(line) for line in client.stdout.splitlines()
+                if line.startswith('{"event":"drag"')]
+
+    def test_file_drops_go_to_the_host_only(self):
+        dropped = self.root / "dropped file.txt"
+        dropped.write_text("moor")
+        events = self.drag("file", str(dropped))
+        kinds = [e["kind"] for e in events]
+        self.assertEqual(kinds[0], "enter", kinds)
+        self.assertEqual(kinds[-1], "drop", kinds)
+        self.assertTrue(set(kinds[1:-1]) <= {"over"}, kinds)
+        self.assertEqual(events[0]["paths"], [str(dropped)])
+        self.assertEqual(events[-1]["paths"], [str(dropped)])
+        self.assertEqual((events[-1]["x"], events[-1]["y"]), (400, 300))
+
+    def test_drags_without_files_drop_nothing(self):
+        self.assertEqual(self.drag("text", "some words"), [])
 
 
 if __name__ == "__main__":
