@@ -63,8 +63,8 @@ Result<void> create_folder_with_parents(const std::filesystem::path& folder) {
   return std::unexpected(os_error(error));
 }
 
-Result<std::shared_ptr<WebView>> WebView2Engine::create_web_view(
-    [[maybe_unused]] Window& parent, WebViewSettings settings) {
+Result<std::shared_ptr<WebView>> WebView2Engine::create_web_view([[maybe_unused]] Window& parent,
+                                                                 WebViewSettings settings) {
   if (!loader_.runtime_installed()) {
     show_runtime_missing_dialog();
     return fail("Could not find the webview runtime, make sure it is installed");
@@ -83,8 +83,9 @@ Result<std::shared_ptr<WebView>> WebView2Engine::create_web_view(
   if (const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(result)) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-    return fail(std::string("failed to create webview: WebView2 error: COM initialisation failed (") +
-                code + ")");
+    return fail(
+        std::string("failed to create webview: WebView2 error: COM initialisation failed (") +
+        code + ")");
   }
 
   return fail(

@@ -3,4 +3,6 @@
 
 #include "main/startup.hpp"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return moorhaven::run_client(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  return moorhaven::run_client();
+}

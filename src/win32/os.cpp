@@ -61,8 +61,8 @@ std::optional<std::vector<std::uint8_t>> read_pixels(HBITMAP bitmap, int width, 
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-  const int lines = GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(),
-                              &info, DIB_RGB_COLORS);
+  const int lines = GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info,
+                              DIB_RGB_COLORS);
   if (lines != height) return std::nullopt;
   return pixels;
 }

@@ -3,6 +3,7 @@
 // helpers that every Windows call site needs: UTF-8/UTF-16 text, system error texts and
 // owners of handles.
 #include <windows.h>
+
 #include <objbase.h>
 
 #include <memory>

@@ -15,7 +15,9 @@ constexpr wchar_t k_container_class[] = L"MoorhavenWebViewContainer";
 // Posted to the main thread just before the loop starts, so that "ready" is its first event.
 constexpr UINT k_ready_message = WM_APP + 1;
 
-HMODULE user32() { return GetModuleHandleW(L"user32.dll"); }
+HMODULE user32() {
+  return GetModuleHandleW(L"user32.dll");
+}
 
 // Both DPI-aware calls below exist only since Windows 10; older systems get the
 // system-wide DPI, which is what they would scale by anyway.
@@ -130,8 +132,8 @@ UniqueIcon icon_from_rgba(const WindowIcon& icon) {
   swap_red_blue({pixels, size});
 
   // The alpha channel decides transparency; the mask only has to exist.
-  UniqueBitmap mask(CreateBitmap(static_cast<int>(icon.width), static_cast<int>(icon.height), 1,
-                                 1, nullptr));
+  UniqueBitmap mask(
+      CreateBitmap(static_cast<int>(icon.width), static_cast<int>(icon.height), 1, 1, nullptr));
   if (!mask) return nullptr;
   ICONINFO info{};
   info.fIcon = TRUE;
@@ -140,15 +142,17 @@ UniqueIcon icon_from_rgba(const WindowIcon& icon) {
   return UniqueIcon(CreateIconIndirect(&info));
 }
 
-UINT Win32Window::dpi() const { return dpi_of(hwnd_); }
+UINT Win32Window::dpi() const {
+  return dpi_of(hwnd_);
+}
 
 Result<HWND> Win32Window::create_container(bool visible) {
   RECT client{};
   if (!GetClientRect(hwnd_, &client)) return std::unexpected(os_error(GetLastError()));
   const DWORD style = WS_CHILD | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0);
-  HWND container = CreateWindowExW(0, k_container_class, L"", style, 0, 0, client.right,
-                                   client.bottom, hwnd_, nullptr, GetModuleHandleW(nullptr),
-                                   nullptr);
+  HWND container =
+      CreateWindowExW(0, k_container_class, L"", style, 0, 0, client.right, client.bottom, hwnd_,
+                      nullptr, GetModuleHandleW(nullptr), nullptr);
   if (container == nullptr) return std::unexpected(os_error(GetLastError()));
   containers_.push_back(container);
   return container;
@@ -184,7 +188,8 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       // The minimum is for the client area: the frame comes on top of it. No maximum
       // is set, so maximising still fills the work area.
       const UINT dpi = dpi_of(hwnd_);
-      const PhysicalSize outer = add_frame(to_physical(*min_inner_size_, dpi), frame_of(hwnd_, dpi));
+      const PhysicalSize outer =
+          add_frame(to_physical(*min_inner_size_, dpi), frame_of(hwnd_, dpi));
       auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
       info->ptMinTrackSize.x = outer.width;
       info->ptMinTrackSize.y = outer.height;
@@ -264,7 +269,8 @@ Result<Window*> Win32WindowShell::create_window(const WindowDescription& descrip
   if (hwnd == nullptr) return std::unexpected(os_error(GetLastError()));
 
   const UINT dpi = dpi_of(hwnd);
-  const PhysicalSize outer = add_frame(to_physical(description.inner_size, dpi), frame_of(hwnd, dpi));
+  const PhysicalSize outer =
+      add_frame(to_physical(description.inner_size, dpi), frame_of(hwnd, dpi));
   if (!SetWindowPos(hwnd, nullptr, 0, 0, outer.width, outer.height,
                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
     const DWORD error = GetLastError();

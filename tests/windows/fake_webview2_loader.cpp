@@ -6,7 +6,7 @@
 #include <cstring>
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
-GetAvailableCoreWebView2BrowserVersionString(PCWSTR, LPWSTR* version) {
+    GetAvailableCoreWebView2BrowserVersionString(PCWSTR, LPWSTR* version) {
   *version = nullptr;
   if (GetEnvironmentVariableW(L"FAKE_WEBVIEW2_ABSENT", nullptr, 0) != 0) {
     return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);

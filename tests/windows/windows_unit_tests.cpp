@@ -19,14 +19,14 @@ TEST(DpiMath, LogicalSizesScaleWithTheMonitor) {
     PhysicalSize physical;
   };
   const Case cases[] = {
-      {{1280, 820}, 96, {1280, 820}},   // 100 %: the initial client area
-      {{1280, 820}, 144, {1920, 1230}}, // 150 %
-      {{400, 560}, 144, {600, 840}},    // the minimum at 150 %
-      {{1280, 820}, 120, {1600, 1025}}, // 125 %
-      {{1280, 820}, 168, {2240, 1435}}, // 175 %
-      {{401, 1}, 120, {501, 1}},        // 501.25 and 1.25 round down
-      {{1, 3}, 144, {2, 5}},            // 1.5 and 4.5 round up
-      {{400, 560}, 192, {800, 1120}},   // 200 %
+      {{1280, 820}, 96, {1280, 820}},    // 100 %: the initial client area
+      {{1280, 820}, 144, {1920, 1230}},  // 150 %
+      {{400, 560}, 144, {600, 840}},     // the minimum at 150 %
+      {{1280, 820}, 120, {1600, 1025}},  // 125 %
+      {{1280, 820}, 168, {2240, 1435}},  // 175 %
+      {{401, 1}, 120, {501, 1}},         // 501.25 and 1.25 round down
+      {{1, 3}, 144, {2, 5}},             // 1.5 and 4.5 round up
+      {{400, 560}, 192, {800, 1120}},    // 200 %
   };
   for (const Case& c : cases) {
     EXPECT_EQ(win32::to_physical(c.logical, c.dpi), c.physical)
@@ -42,20 +42,20 @@ TEST(DpiMath, TheMinimumTrackSizeAddsTheFrame) {
 
 // Two rows of two BGRA pixels, as GetDIBits gives them top-down.
 std::vector<std::uint8_t> fixture_without_alpha() {
-  return {0x10, 0x20, 0x30, 0,  0x11, 0x21, 0x31, 0,   //
-          0x12, 0x22, 0x32, 0,  0x13, 0x23, 0x33, 0};
+  return {0x10, 0x20, 0x30, 0, 0x11, 0x21, 0x31, 0,  //
+          0x12, 0x22, 0x32, 0, 0x13, 0x23, 0x33, 0};
 }
 
 TEST(IconPixels, AnIconWithoutAlphaTakesItFromTheMask) {
   auto pixels = fixture_without_alpha();
   ASSERT_TRUE(lacks_alpha(pixels));
   // Mask pixels read at 32 bits: black (0) where the icon is opaque, white elsewhere.
-  const std::vector<std::uint8_t> mask = {0, 0, 0, 0,  255, 255, 255, 0,  //
-                                          0, 0, 0, 0,  255, 255, 255, 0};
+  const std::vector<std::uint8_t> mask = {0, 0, 0, 0, 255, 255, 255, 0,  //
+                                          0, 0, 0, 0, 255, 255, 255, 0};
   alpha_from_mask(pixels, mask);
   swap_red_blue(pixels);
-  EXPECT_EQ(pixels, (std::vector<std::uint8_t>{0x30, 0x20, 0x10, 255,  0x31, 0x21, 0x11, 0,  //
-                                               0x32, 0x22, 0x12, 255,  0x33, 0x23, 0x13, 0}));
+  EXPECT_EQ(pixels, (std::vector<std::uint8_t>{0x30, 0x20, 0x10, 255, 0x31, 0x21, 0x11, 0,  //
+                                               0x32, 0x22, 0x12, 255, 0x33, 0x23, 0x13, 0}));
 }
 
 TEST(IconPixels, OneAlphaByteMeansTheIconHasAlpha) {
@@ -67,7 +67,7 @@ TEST(IconPixels, OneAlphaByteMeansTheIconHasAlpha) {
 
 TEST(IconPixels, AShorterMaskCoversOnlyItsOwnPixels) {
   auto pixels = fixture_without_alpha();
-  const std::vector<std::uint8_t> mask = {0, 0, 0, 0,  0, 0, 0, 0};  // two pixels of four
+  const std::vector<std::uint8_t> mask = {0, 0, 0, 0, 0, 0, 0, 0};  // two pixels of four
   alpha_from_mask(pixels, mask);
   EXPECT_EQ(pixels[3], 255);
   EXPECT_EQ(pixels[7], 255);
