@@ -32,7 +32,7 @@ function randomKey() {
 function requireEnv(name) {
   const value = process.env[name];
   if (!value) {
-    throw new Error(`${name} is not set: run these tests through CTest (see tests/js/README)`);
+    throw new Error(`${name} is not set: run these tests through CTest, or see tests/js/README.md`);
   }
   return value;
 }
