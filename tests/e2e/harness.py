@@ -128,8 +128,8 @@ class Site:
 class Client:
     """One run of a client executable."""
 
-    def __init__(self, command, home: Home):
-        self.process = subprocess.Popen(command, env=home.env(), stdout=subprocess.PIPE,
+    def __init__(self, command, home: Home, **env):
+        self.process = subprocess.Popen(command, env={**home.env(), **env}, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
 
     def windows(self, name="Moorhaven"):
@@ -189,8 +189,8 @@ class ClientTest(unittest.TestCase):
         self._started.append(site)
         return site
 
-    def client(self, *command):
-        client = Client(list(command) or [CLIENT], self.home)
+    def client(self, *command, **env):
+        client = Client(list(command) or [CLIENT], self.home, **env)
         self._started.append(client)
         return client
 

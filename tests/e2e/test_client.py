@@ -15,6 +15,7 @@ class WindowTests(ClientTest):
         window = client.window()
         loaded = site.wait_report("loaded")
         self.assertIsNotNone(loaded, "the start address never loaded")
+        self.assertFalse(loaded["dark"])
         self.assertEqual(loaded["page"], f"{SITE}/scenarios/home.html")
         self.assertEqual(loaded["size"], [1280, 820])
         self.assertEqual(geometry(window), (1280, 820))
@@ -24,11 +25,27 @@ class WindowTests(ClientTest):
                               text=True).stdout.strip()
         self.assertEqual(name, "Moorhaven")
 
+        subprocess.run(["xdotool", "mousemove", "640", "400"], check=True)
+        for keys in (["key", "ctrl+plus"], ["key", "ctrl+minus"], ["keydown", "ctrl"],
+                     ["click", "4"], ["click", "4"], ["keyup", "ctrl"]):
+            subprocess.run(["xdotool", *keys], check=True)
+        checks = wait_until(lambda: len(site.reports("zoom-check")) >= 4 and site.reports("zoom-check"))
+        self.assertTrue(checks, "the zoom keys never reached the page")
+        self.assertIn("wheel", {c["input"] for c in checks})
+        for check in checks:
+            self.assertEqual((check["size"], check["ratio"]), ([1280, 820], 1), check)
+
         subprocess.run(["xdotool", "windowsize", str(window), "200", "200"], check=True)
         self.assertTrue(wait_until(lambda: geometry(window) == (400, 560), timeout=5),
                         f"the minimum size did not hold: {geometry(window)}")
 
         self.assertTrue(self.home.profile().joinpath("EBWebView").is_dir())
+        self.close_and_wait(client)
+
+    def test_page_follows_the_window_theme(self):
+        site = self.site("home")
+        client = self.client(GTK_THEME="Adwaita:dark")
+        self.assertTrue(site.wait_report("loaded")["dark"])
         self.close_and_wait(client)
 
     def test_faulty_record_stops_before_any_window(self):
