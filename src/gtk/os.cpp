@@ -60,14 +60,13 @@ bool run_on_thread(std::size_t stack_size, const std::function<void()>& work) {
   if (pthread_attr_init(&attributes) != 0) return false;
   const bool sized = pthread_attr_setstacksize(&attributes, stack_size) == 0;
   pthread_t thread;
-  const bool started =
-      sized && pthread_create(
-                   &thread, &attributes,
-                   [](void* data) -> void* {
-                     (*static_cast<const std::function<void()>*>(data))();
-                     return nullptr;
-                   },
-                   const_cast<std::function<void()>*>(&work)) == 0;
+  const bool started = sized && pthread_create(
+                                    &thread, &attributes,
+                                    [](void* data) -> void* {
+                                      (*static_cast<const std::function<void()>*>(data))();
+                                      return nullptr;
+                                    },
+                                    const_cast<std::function<void()>*>(&work)) == 0;
   pthread_attr_destroy(&attributes);
   if (!started) return false;
   pthread_join(thread, nullptr);
@@ -78,8 +77,8 @@ std::optional<WindowIcon> load_default_window_icon() {
   const std::string_view png = builtin::default_window_icon_png;
   auto loader = gtk::adopt(gdk_pixbuf_loader_new());
   const bool written =
-      gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()),
-                              png.size(), nullptr) &&
+      gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(),
+                              nullptr) &&
       gdk_pixbuf_loader_close(loader.get(), nullptr);
   if (!written) return std::nullopt;
   GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader.get());

@@ -34,9 +34,11 @@ Result<GObjectPtr<WebKitWebsiteDataManager>> website_data(const WebViewSettings&
 
 void set_proxy(WebKitWebsiteDataManager* manager, const Proxy& proxy) {
   if (proxy.kind == Proxy::Kind::none) return;
-  const std::string address = std::string(proxy.kind == Proxy::Kind::http ? "http://" : "socks5://") +
-                              proxy.host + ":" + std::to_string(proxy.port);
-  WebKitNetworkProxySettings* proxy_settings = webkit_network_proxy_settings_new(address.c_str(), nullptr);
+  const std::string address =
+      std::string(proxy.kind == Proxy::Kind::http ? "http://" : "socks5://") + proxy.host + ":" +
+      std::to_string(proxy.port);
+  WebKitNetworkProxySettings* proxy_settings =
+      webkit_network_proxy_settings_new(address.c_str(), nullptr);
   webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
                                                          proxy_settings);
   webkit_network_proxy_settings_free(proxy_settings);
@@ -70,7 +72,8 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   // Everything here is synchronous on GTK: there is no engine start-up to wait for.
   auto* host = dynamic_cast<gtk::HostWindow*>(&parent);
   if (!host) return fail("not a window of this shell");
-  if (gtk_bin_get_child(GTK_BIN(host->widget()))) return fail("the window already holds a web view");
+  if (gtk_bin_get_child(GTK_BIN(host->widget())))
+    return fail("the window already holds a web view");
 
   // Profile: kept on disk from run to run, never private.
   auto data = website_data(settings);
@@ -79,9 +82,9 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   auto context = adopt(webkit_web_context_new_with_website_data_manager(data->get()));
   if (!settings.incognito && settings.data_folder) {
     const auto cookies = *settings.data_folder / "EBWebView" / "cookies.sqlite";
-    webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context.get()),
-                                                 cookies.c_str(),
-                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_web_context_get_cookie_manager(context.get()), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
 
   // Custom schemes: secure, or an https page could not reach them (mixed content).
@@ -99,23 +102,25 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   add_script(content.get(), scripts::host_relay, k_host_world);
   add_script(content.get(), scripts::host_channel, nullptr);
   add_script(content.get(), scripts::close_route, nullptr);
-  for (const InitScript& script : settings.init_scripts) add_script(content.get(), script.source, nullptr);
+  for (const InitScript& script : settings.init_scripts)
+    add_script(content.get(), script.source, nullptr);
   webkit_user_content_manager_register_script_message_handler_in_world(content.get(), k_channel,
-                                                                        k_host_world);
+                                                                       k_host_world);
 
   WebKitSettings* engine_settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(engine_settings, settings.devtools);
   webkit_settings_set_enable_javascript(engine_settings, !settings.javascript_disabled);
   webkit_settings_set_enable_back_forward_navigation_gestures(engine_settings,
                                                               settings.back_forward_swipe);
-  if (settings.user_agent) webkit_settings_set_user_agent(engine_settings, settings.user_agent->c_str());
+  if (settings.user_agent)
+    webkit_settings_set_user_agent(engine_settings, settings.user_agent->c_str());
   WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies(
       "autoplay", settings.autoplay ? WEBKIT_AUTOPLAY_ALLOW : WEBKIT_AUTOPLAY_ALLOW_WITHOUT_SOUND,
       nullptr);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                            "user-content-manager", content.get(), "settings",
-                                            engine_settings, "website-policies", policies, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
+      "settings", engine_settings, "website-policies", policies, nullptr));
   g_object_unref(engine_settings);
   g_object_unref(policies);
 

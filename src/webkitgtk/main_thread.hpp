@@ -12,7 +12,9 @@ inline gboolean run_once(gpointer work) {
   (*static_cast<std::function<void()>*>(work))();
   return G_SOURCE_REMOVE;
 }
-inline void drop(gpointer work) { delete static_cast<std::function<void()>*>(work); }
+inline void drop(gpointer work) {
+  delete static_cast<std::function<void()>*>(work);
+}
 }  // namespace detail
 
 // Runs `work` on the main thread: at once when called there, else as soon as the loop

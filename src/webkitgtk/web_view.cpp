@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* k_view_key = "moorhaven-web-view";
 
-bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+bool is_web_scheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https";
+}
 
 Headers headers_of(SoupMessageHeaders* soup) {
   Headers headers;
@@ -79,8 +81,8 @@ void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
   auto* bytes = g_bytes_new(response.body.data(), response.body.size());
   auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
-  auto reply = adopt(webkit_uri_scheme_response_new(stream.get(),
-                                                    static_cast<gint64>(response.body.size())));
+  auto reply = adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
   webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : response.headers) {
@@ -103,7 +105,8 @@ bool HostWebView::alive(const std::weak_ptr<HostWebView>& view) {
 
 std::shared_ptr<HostWebView> HostWebView::from(WebKitWebView* view) {
   if (!view) return nullptr;
-  auto* held = static_cast<std::shared_ptr<HostWebView>*>(g_object_get_data(G_OBJECT(view), k_view_key));
+  auto* held =
+      static_cast<std::shared_ptr<HostWebView>*>(g_object_get_data(G_OBJECT(view), k_view_key));
   if (!held || !(*held)->view_) return nullptr;
   return *held;
 }
@@ -113,8 +116,9 @@ void HostWebView::attach(WebKitWebView* view, GtkWindow* window) {
   window_ = window;
   content_manager_ = webkit_web_view_get_user_content_manager(view);
   // The widget owns this object: it lives exactly as long as the web view does.
-  g_object_set_data_full(G_OBJECT(view), k_view_key, new std::shared_ptr<HostWebView>(shared_from_this()),
-                         [](gpointer held) { delete static_cast<std::shared_ptr<HostWebView>*>(held); });
+  g_object_set_data_full(
+      G_OBJECT(view), k_view_key, new std::shared_ptr<HostWebView>(shared_from_this()),
+      [](gpointer held) { delete static_cast<std::shared_ptr<HostWebView>*>(held); });
 
   connect(view, "decide-policy", &on_decide_policy, this);
   connect(view, "load-changed", &on_load_changed, this);
@@ -149,15 +153,18 @@ void HostWebView::evaluate_script(std::string script) {
   run_on_main([weak = weak_from_this(), script = std::move(script)] {
     auto self = weak.lock();
     if (!self || !self->view_) return;  // the view is gone: the script goes with it
-    webkit_web_view_evaluate_javascript(self->view_, script.data(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(self->view_, script.data(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
   });
 }
 
-void HostWebView::handle_scheme_request(WebKitURISchemeRequest* request, const std::string& scheme) {
+void HostWebView::handle_scheme_request(WebKitURISchemeRequest* request,
+                                        const std::string& scheme) {
   auto handler = settings_.custom_schemes.find(scheme);
   auto pending = std::make_shared<PendingRequest>(request, weak_from_this());
-  if (handler == settings_.custom_schemes.end() || !handler->second) return;  // fails in ~PendingRequest
+  if (handler == settings_.custom_schemes.end() || !handler->second)
+    return;  // fails in ~PendingRequest
 
   SchemeRequest incoming{
       .method = webkit_uri_scheme_request_get_http_method(request)
@@ -285,7 +292,9 @@ GtkWidget* HostWebView::on_create(WebKitWebView*, WebKitNavigationAction*, HostW
   return nullptr;  // window.open and friends open nothing
 }
 
-void HostWebView::on_close(WebKitWebView*, HostWebView* self) { self->close_page(); }
+void HostWebView::on_close(WebKitWebView*, HostWebView* self) {
+  self->close_page();
+}
 
 void HostWebView::close_page() {
   // Only the web view goes; the window stays, empty, until the user closes it.
@@ -400,7 +409,8 @@ void HostWebView::on_drag_data_received(GtkWidget*, GdkDragContext* context, gin
   std::vector<std::filesystem::path> paths;
   if (gchar** uris = gtk_selection_data_get_uris(data)) {
     for (gchar** uri = uris; *uri; ++uri) {
-      if (GCharPtr path{g_filename_from_uri(*uri, nullptr, nullptr)}) paths.emplace_back(path.get());
+      if (GCharPtr path{g_filename_from_uri(*uri, nullptr, nullptr)})
+        paths.emplace_back(path.get());
     }
     g_strfreev(uris);
   }

@@ -63,31 +63,39 @@ int main(int argc, char** argv) {
                  : NavigationDecision::refuse;
     };
     settings.on_message = [](std::weak_ptr<WebView> view, PostedMessage message) {
-      emit({{"event", "message"}, {"body", message.body}, {"origin", message.origin}, {"url", message.url}});
+      emit({{"event", "message"},
+            {"body", message.body},
+            {"origin", message.origin},
+            {"url", message.url}});
       // Answer from another thread, as the bridge's workers do.
       std::thread([view, body = message.body] {
         if (auto alive = view.lock()) {
-          alive->evaluate_script("report('evaluated', {echo: " + nlohmann::json(body).dump() + "});");
+          alive->evaluate_script("report('evaluated', {echo: " + nlohmann::json(body).dump() +
+                                 "});");
         }
       }).detach();
     };
     settings.custom_schemes["hostcall"] = [](std::weak_ptr<WebView>, SchemeRequest request,
                                              SchemeResponder respond) {
-      nlohmann::json seen = {{"method", request.method}, {"url", request.url}, {"body", request.body}};
+      nlohmann::json seen = {
+          {"method", request.method}, {"url", request.url}, {"body", request.body}};
       for (const auto& [name, value] : request.headers) seen["headers"][name] = value;
       std::thread([seen, respond = std::move(respond)] {
-        respond(SchemeResponse{.status = 201,
-                               .headers = {{"Content-Type", "application/json"},
-                                           {"Access-Control-Allow-Origin", "*"}},
-                               .body = seen.dump()});
+        respond(SchemeResponse{
+            .status = 201,
+            .headers = {{"Content-Type", "application/json"}, {"Access-Control-Allow-Origin", "*"}},
+            .body = seen.dump()});
       }).detach();
     };
     settings.on_drag_drop = [](const DragDropEvent& event) {
       static constexpr const char* kinds[] = {"enter", "over", "drop", "leave"};
       nlohmann::json paths = nlohmann::json::array();
       for (const auto& path : event.paths) paths.push_back(path.string());
-      emit({{"event", "drag"}, {"kind", kinds[static_cast<int>(event.kind)]}, {"paths", paths},
-            {"x", event.position.x}, {"y", event.position.y}});
+      emit({{"event", "drag"},
+            {"kind", kinds[static_cast<int>(event.kind)]},
+            {"paths", paths},
+            {"x", event.position.x},
+            {"y", event.position.y}});
     };
     auto view = platform->engine->create_web_view(**window, std::move(settings));
     if (!view) std::exit(1);
