@@ -55,11 +55,16 @@ while read -r name binary source; do
       break
     fi
   done
+  # ... and a dictionary of tokens in <target>.dict.
+  dict=""
+  if [ -f "$source/$name.dict" ]; then
+    dict="-dict=$source/$name.dict"
+  fi
   echo "== $name ($seconds s)"
   # shellcheck disable=SC2086
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$binary" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+      "$binary" $dict -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build/fuzz-corpus/$name-" "$corpus" $seeds >>"$log" 2>&1; then
     echo "FAILED: $name (log: $log)" >&2
     tail -n 40 "$log" >&2
