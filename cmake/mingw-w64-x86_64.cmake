@@ -25,3 +25,7 @@ find_program(MOORHAVEN_WINE wine)
 if(MOORHAVEN_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MOORHAVEN_WINE})
 endif()
+
+# Release builds ship without the symbol table.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
