@@ -90,6 +90,15 @@ TEST(UrlPattern, LaterComponentsDefaultAsTheStandardSays) {
                                           {"wss://example.com/", true},
                                       });
   expect_matches("mailto\\:*", {{"mailto:a@b", true}, {"tel:1", false}});
+  expect_matches("https://example.com", {
+                                            {"https://example.com/any/path?q#f", true},
+                                            {"https://example.com:8443/", false},
+                                        });
+  expect_matches("http*://example.com:*/*", {
+                                                {"http://example.com:8080/", true},
+                                                {"https://example.com/", true},
+                                                {"ftp://example.com/", false},
+                                            });
 }
 
 TEST(UrlPattern, UnsupportedSyntaxIsRefused) {
