@@ -1,6 +1,7 @@
 #include "win32/window_shell.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -22,8 +23,8 @@ HMODULE user32() {
 // Both DPI-aware calls below exist only since Windows 10; older systems get the
 // system-wide DPI, which is what they would scale by anyway.
 UINT dpi_of(HWND hwnd) {
-  using GetDpiForWindow = UINT WINAPI(HWND);
-  static const auto get_dpi = find_function<GetDpiForWindow>(user32(), "GetDpiForWindow");
+  using DpiOfWindow = UINT WINAPI(HWND);
+  static const auto get_dpi = find_function<DpiOfWindow>(user32(), "GetDpiForWindow");
   if (get_dpi != nullptr) {
     if (const UINT dpi = get_dpi(hwnd); dpi != 0) return dpi;
   }
