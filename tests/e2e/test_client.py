@@ -24,6 +24,9 @@ class WindowTests(ClientTest):
         name = subprocess.run(["xdotool", "getwindowname", str(window)], capture_output=True,
                               text=True).stdout.strip()
         self.assertEqual(name, "Moorhaven")
+        icon = subprocess.run(["xprop", "-id", str(window), "_NET_WM_ICON"], capture_output=True,
+                              text=True).stdout
+        self.assertIn("Icon (32 x 32)", icon)
 
         subprocess.run(["xdotool", "mousemove", "640", "400"], check=True)
         for keys in (["key", "ctrl+plus"], ["key", "ctrl+minus"], ["keydown", "ctrl"],
