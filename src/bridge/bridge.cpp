@@ -38,6 +38,8 @@ class ChannelStore {
  public:
   std::string keep(std::weak_ptr<WebView> owner, CommandReply reply) {
     std::lock_guard lock(mutex_);
+    // Replies whose web view is gone can never be fetched.
+    std::erase_if(entries_, [](const auto& entry) { return entry.second.owner.expired(); });
     std::string id;
     do {
       id = fresh_id();
@@ -206,10 +208,14 @@ MessageHandler Bridge::message_handler() const {
     auto call = parse_posted_call(message.body);
     if (!call) return live->evaluate_script(json_error_script(call.error().message));
 
-    if (auto address = url::parse(message.url)) {
-      call->origin = std::move(*address);
-    } else if (auto origin = url::parse(message.origin)) {
-      call->origin = std::move(*origin);
+    // A document with an opaque origin (a sandboxed frame) speaks for no address, even
+    // when it was loaded from one of ours.
+    if (message.origin != "null") {
+      if (auto address = url::parse(message.url)) {
+        call->origin = std::move(*address);
+      } else if (auto origin = url::parse(message.origin)) {
+        call->origin = std::move(*origin);
+      }
     }
     // A fetch answers inline whatever the page claims, so a kept reply can never be
     // kept again in a loop.

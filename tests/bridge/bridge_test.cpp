@@ -217,6 +217,12 @@ TEST_F(BridgeTest, RefusesAndRejectsWithTheStatedTexts) {
     auto script = post(posted(c.command, json::object()), std::string(c.origin) + "/page");
     EXPECT_EQ(callback_argument(script, 2), c.message);
   }
+  // A sandboxed local frame has an opaque origin: it is not one of ours.
+  bridge_.message_handler()(view_,
+                            {posted("greet", {}).dump(), "null", "http://hostapp.localhost/"});
+  EXPECT_EQ(callback_argument(view_->wait_for(std::size(cases) + 1).back(), 2),
+            "Command greet not allowed by ACL");
+
   auto bytes = send(request("plugin:test|value", "x", k_site, "application/octet-stream"));
   EXPECT_EQ(bytes.body, json("invalid args `value` for command `value`: command value expected a "
                              "value for key value but the IPC call used a bytes payload")
