@@ -22,7 +22,7 @@ for file in "$exe" "$probe" "$fake_loader"; do
   [[ -f $file ]] || { echo "missing in the cross build: ${file:-probe or fake loader}" >&2; exit 1; }
 done
 
-started=$(date +%s.%N)
+SECONDS=0
 work=$(mktemp -d /tmp/moorhaven-wine.XXXXXX)
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all USER=ci HOME=$work/home
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -222,8 +222,8 @@ shell_run "100 %" 1280x820 400x560
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 shell_run "150 %" 1920x1230 600x840
 
-elapsed=$(echo "$(date +%s.%N) - $started" | bc)
-echo "Wine tests took ${elapsed} s"
+
+echo "Wine tests took ${SECONDS} s"
 if ((failures > 0)); then
   echo "$failures check(s) failed"
   exit 1
