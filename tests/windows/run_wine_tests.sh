@@ -222,7 +222,6 @@ shell_run "100 %" 1280x820 400x560
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 shell_run "150 %" 1920x1230 600x840
 
-
 echo "Wine tests took ${SECONDS} s"
 if ((failures > 0)); then
   echo "$failures check(s) failed"
