@@ -11,8 +11,26 @@
       handler.postMessage({ kind: "close", body: "", origin: self.origin, url: location.href });
     }
   };
+  // A link click that will navigate this top-level document: the host hears of it just
+  // before the engine asks about the navigation, which does not say which frame it is
+  // for. Registered before any page script, so it runs before the page's own window
+  // listeners; the host only uses it for the very next navigation, and only if that
+  // navigation goes to this address.
+  const topLink = function (event) {
+    if (event.defaultPrevented || typeof event.target?.closest !== "function") return;
+    const link = event.target.closest("a[href], area[href]");
+    if (!link || link.hasAttribute("download")) return;
+    const base = document.querySelector("base[target]");
+    const target = (link.getAttribute("target") ?? (base ? base.getAttribute("target") : "")).toLowerCase();
+    if (target !== "" && target !== "_self" && target !== "_top" && target !== "_parent") return;
+    handler.postMessage({ kind: "top-link", body: link.href, origin: self.origin, url: location.href });
+  };
   // document.open() drops listeners and runs this script again; never relay twice.
   if (window.__moorhavenRelay) document.removeEventListener("__moorhaven_host__", window.__moorhavenRelay, true);
   window.__moorhavenRelay = relay;
   document.addEventListener("__moorhaven_host__", relay, true);
+  if (window === window.top && !window.__moorhavenTopLink) {
+    window.__moorhavenTopLink = topLink;
+    window.addEventListener("click", topLink, false);
+  }
 })();

@@ -190,11 +190,12 @@ void HostWebView::handle_scheme_request(WebKitURISchemeRequest* request,
 // Navigation. WebKitGTK's policy signal does not say which frame navigates, and after a
 // switch of web process the view's address only follows the load at its commit. So the
 // main frame's navigations are judged where the UI process can be sure of them:
-//  - loads we start ourselves, before they start;
+//  - loads we start ourselves, and link clicks that our relay saw in the top-level
+//    document just before, are judged before they are requested;
 //  - redirect hops of the main frame's pending load, before they are followed (first the
 //    load's own address, when still unjudged: the last unplaced navigation before the
 //    engine reported the load's start);
-//  - otherwise its first response, which the engine marks as the main frame's: refused
+//  - otherwise the main frame's first response, which the engine marks as such: refused
 //    there, the page stays as it was, but the request has been sent.
 // Child frames never reach those points, so they load unjudged. Addresses that are not
 // http(s) are judged when asked for, whatever the frame: a page's frame can load none
@@ -225,11 +226,12 @@ gboolean HostWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
-      if (!self->main_.judged && !self->main_.refused) {
-        self->main_.judged = true;
-        const char* address =
-            webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-        self->main_.refused = self->judge(address ? address : "") == NavigationDecision::refuse;
+      const char* uri =
+          webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      const std::string address = uri ? uri : "";
+      if (!self->main_.refused && self->main_.allowed != address) {
+        self->main_.refused = self->judge(address) == NavigationDecision::refuse;
+        if (!self->main_.refused) self->main_.allowed = address;
       }
       if (!self->main_.refused) return FALSE;  // the engine's own choice: show or download
       webkit_policy_decision_ignore(decision);
@@ -240,25 +242,28 @@ gboolean HostWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
 }
 
 bool HostWebView::decide_action(std::string_view address, bool redirect) {
+  // A link click is followed at once by its own navigation, or by none.
+  const std::optional<std::string> top_link = std::exchange(main_.top_link, std::nullopt);
   auto parsed = url::parse(address);
   if (!parsed) return true;
   if (!is_web_scheme(parsed->scheme())) return judge(address) == NavigationDecision::allow;
 
-  if (main_.starting_load && *main_.starting_load == address && !redirect) {
+  const auto judge_main = [this](std::string_view main_address) {
+    const bool allowed = judge(main_address) == NavigationDecision::allow;
+    if (allowed) main_.allowed = std::string(main_address);
+    return allowed;
+  };
+  if (!redirect && (main_.starting_load == address || top_link == address)) {
     main_.starting_load.reset();
-    main_.judged = true;
-    return judge(address) == NavigationDecision::allow;
+    return judge_main(address);
   }
   if (redirect && main_.provisional) {
-    if (!main_.judged && main_.first_address) {
-      main_.judged = true;
-      if (judge(*main_.first_address) == NavigationDecision::refuse) {
-        main_.refused = true;
-        return false;
-      }
+    if (main_.first_address && main_.allowed != main_.first_address &&
+        !judge_main(*std::exchange(main_.first_address, std::nullopt))) {
+      main_.refused = true;
+      return false;
     }
-    main_.judged = true;
-    main_.refused = judge(address) == NavigationDecision::refuse;
+    main_.refused = !judge_main(address);
     return !main_.refused;
   }
   // A frame we cannot place yet: if the main frame's load starts next, it was this one.
@@ -270,7 +275,8 @@ void HostWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, HostWeb
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       self->main_.provisional = true;
-      if (!self->main_.judged) self->main_.first_address = std::move(self->main_.last_unplaced);
+      self->main_.refused = false;
+      if (!self->main_.allowed) self->main_.first_address = std::move(self->main_.last_unplaced);
       self->main_.last_unplaced.reset();
       return;
     case WEBKIT_LOAD_COMMITTED:
@@ -310,6 +316,8 @@ void HostWebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptR
   const std::string kind = js_string_property(value, "kind");
   if (kind == "close") {
     self->close_page();
+  } else if (kind == "top-link") {
+    self->main_.top_link = js_string_property(value, "body");
   } else if (kind == "message" && self->settings_.on_message) {
     self->settings_.on_message(self->weak_from_this(),
                                PostedMessage{.body = js_string_property(value, "body"),

@@ -70,10 +70,11 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
   // process can see it.
   struct MainLoad {
     std::optional<std::string> starting_load;  // a load we started ourselves
+    std::optional<std::string> top_link;       // a link click in the top-level document
+    std::optional<std::string> allowed;        // judged and allowed before it was requested
     std::optional<std::string> last_unplaced;  // the latest web navigation of no known frame
     std::optional<std::string> first_address;  // the load's own, when it was not placed
     bool provisional = false;                  // the engine reported the load's start
-    bool judged = false;
     bool refused = false;
   } main_;
 

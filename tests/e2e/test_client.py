@@ -89,6 +89,8 @@ class NavigationTests(ClientTest):
         self.assertTrue(wait_until(lambda: target in self.home.handed_out()))
         self.assert_stayed(site)
         self.assertEqual(self.home.handed_out(), [target])
+        # A link clicked in the top-level document is refused before it is requested.
+        self.assertEqual(site.requests("elsewhere"), [])
 
     def test_redirect_to_another_host_is_refused_and_handed_out(self):
         site = self.site("redirect")
@@ -115,6 +117,7 @@ class NavigationTests(ClientTest):
         self.assertIsNotNone(site.wait_report("landed", where=lambda r: r["via"] == "open" and r["top"]))
         self.assert_stayed(site, via="open")
         self.assertEqual(self.home.handed_out(), [f"{ELSEWHERE}/elsewhere.html?from=blank"])
+        self.assertEqual(site.requests("elsewhere"), [])
         self.assertEqual(len(client.windows()), 1)
 
     def test_frame_from_another_origin_loads_unjudged_with_the_scripts(self):
