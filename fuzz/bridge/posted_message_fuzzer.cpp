@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto refusal = CommandReply::failure("Command " + call->command + " not allowed by ACL");
   const auto script = bridge::inline_reply_script(call->callback, call->error, true, refusal);
   require(script.has_value());
-  require_single_literal(*script, "window.__HOST_INTERNALS__.runCallback(" +
-                                      std::to_string(call->error) + ", ");
+  require_single_literal(
+      *script, "window.__HOST_INTERNALS__.runCallback(" + std::to_string(call->error) + ", ");
   if (const auto* payload = std::get_if<json>(&call->body)) {
     bridge::inline_reply_script(call->callback, call->error, call->custom_scheme_blocked,
                                 CommandReply::success(*payload));
