@@ -359,21 +359,28 @@ std::expected<std::string, std::string> canonicalize(Field component, std::strin
     case password:
       append_encoded(text, detail::k_userinfo_set, out);
       return out;
-    case hostname:
+    case hostname: {
+      const auto invalid = [&] {
+        return std::unexpected("invalid hostname \"" + std::string(text) + "\"");
+      };
+      bool ipv6 = false;
       for (char c : text) {
-        if (static_cast<unsigned char>(c) > 0x7f) {
-          // Non-ASCII text: let the host parser map it (a whole label at least).
-          auto parsed = url::parse("https://" + std::string(text) + "/");
-          if (!parsed) return std::unexpected("invalid hostname \"" + std::string(text) + "\"");
-          return std::string(parsed->hostname());
-        }
+        ipv6 = ipv6 || c == '[' || c == ']' || c == ':';
         if (detail::k_forbidden_domain.contains(static_cast<unsigned char>(c)) && c != '[' &&
             c != ']' && c != ':') {
-          return std::unexpected("invalid hostname \"" + std::string(text) + "\"");
+          return invalid();
         }
-        out.push_back(detail::to_ascii_lower(c));
       }
-      return out;
+      if (ipv6) {
+        for (char c : text) out.push_back(detail::to_ascii_lower(c));
+        return out;
+      }
+      // The host parser maps capitals and international names (and reads numbers as
+      // IPv4), exactly as it does for the addresses the pattern is matched against.
+      auto parsed = url::parse("https://" + std::string(text) + "/");
+      if (!parsed) return invalid();
+      return std::string(parsed->hostname());
+    }
     case port:
       for (char c : text)
         if (!detail::is_ascii_digit(c))

@@ -69,6 +69,8 @@ TEST(UrlPattern, LiteralTextIsCanonicalLikeAParsedAddress) {
                                                     {"https://example.com:444/a b", false},
                                                 });
   expect_matches("https://münchen.example/*", {{"https://xn--mnchen-3ya.example/", true}});
+  expect_matches("https://*.MÜNCHEN.example/*", {{"https://a.xn--mnchen-3ya.example/", true}});
+  expect_matches("https://0x7f.1/*", {{"http://127.0.0.1/", false}, {"https://127.0.0.1/", true}});
   expect_matches("https://example.com:8443/*", {
                                                    {"https://example.com:8443/", true},
                                                    {"https://example.com/", false},
@@ -112,6 +114,7 @@ TEST(UrlPattern, UnsupportedSyntaxIsRefused) {
       {"/relative/*", "absolute"},
       {"https://example.com/\\", "trailing backslash"},
       {"https://ex ample.com/", "invalid hostname"},
+      {"https://a%b.com/", "invalid hostname"},
       {"https://example.com:8x/", "invalid port"},
   };
   for (const auto& [pattern, message] : cases) {
