@@ -12,7 +12,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 openbox icoutils python3-pefile
   chromium
-  clang-14 libclang-rt-14-dev
+  clang-19 libclang-rt-19-dev
 )
 
 install_packages() {
