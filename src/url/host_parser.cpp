@@ -29,57 +29,18 @@ bool has_ace_label(std::string_view domain) {
   return false;
 }
 
-// Length of the label separator at the start of text: "." or one of the full stops
-// that UTS #46 maps to it (U+3002, U+FF0E, U+FF61); 0 if none.
-std::size_t separator_length(std::string_view text) {
-  if (text[0] == '.') return 1;
-  if (text.size() < 3) return 0;
-  const auto b0 = static_cast<unsigned char>(text[0]);
-  const auto b1 = static_cast<unsigned char>(text[1]);
-  const auto b2 = static_cast<unsigned char>(text[2]);
-  if (b0 == 0xe3 && b1 == 0x80 && b2 == 0x82) return 3;  // U+3002
-  if (b0 == 0xef && b1 == 0xbc && b2 == 0x8e) return 3;  // U+FF0E
-  if (b0 == 0xef && b1 == 0xbd && b2 == 0xa1) return 3;  // U+FF61
-  return 0;
-}
-
 // https://url.spec.whatwg.org/#concept-domain-to-ascii
-// UTS #46 works label by label once the separators are mapped to ".". Labels that are
-// plain ASCII and not "xn--" only get their capitals mapped, so they never reach the
-// library: that is the common case, and it keeps the library's stricter IDNA2008 checks
-// (hyphens, underscores) away from labels that UTS #46 lets through.
 std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::string& out) {
   const std::size_t start = out.size();
   if (is_ascii(domain) && !has_ace_label(domain)) {
-    // The common case: UTS #46 only maps the capitals of such a name.
+    // The common case: UTS #46 only maps the capitals of such a name, so the library is
+    // not asked.
     out.append(domain);
-    for (std::size_t i = start; i < out.size(); ++i) {
-      if (k_forbidden_domain.contains(static_cast<unsigned char>(out[i]))) {
-        return "domain-invalid-code-point";
-      }
-      out[i] = to_ascii_lower(out[i]);
-    }
-    return std::nullopt;
-  }
-  std::size_t label_start = 0;
-  for (std::size_t i = 0;; ++i) {
-    const std::size_t sep = i < domain.size() ? separator_length(domain.substr(i)) : 1;
-    if (sep == 0) continue;
-    const std::string_view label = domain.substr(label_start, i - label_start);
-    if (is_ascii(label) && !starts_with_ace_prefix(label)) {
-      for (char c : label) out.push_back(to_ascii_lower(c));
-    } else {
-      // A NUL would end the library's string early; it is a forbidden domain code point
-      // that UTS #46 would have kept, so the host fails on it anyway.
-      if (label.find(k_nul) != std::string_view::npos) return "domain-invalid-code-point";
-      const std::optional<std::string> ascii = idna_label_to_ascii(label);
-      if (!ascii) return "domain-to-ASCII";
-      out += *ascii;
-    }
-    if (i >= domain.size()) break;
-    out.push_back('.');
-    i += sep - 1;
-    label_start = i + 1;
+    for (std::size_t i = start; i < out.size(); ++i) out[i] = to_ascii_lower(out[i]);
+  } else {
+    const std::optional<std::string> ascii = idna_to_ascii(domain);
+    if (!ascii) return "domain-to-ASCII";
+    out += *ascii;
   }
   const std::string_view result(out.data() + start, out.size() - start);
   if (result.empty()) return "domain-to-ASCII";

@@ -1,14 +1,16 @@
-// UTS #46 through the system's IdnToAscii (normaliz). Flags 0: STD3 rules off,
-// unassigned code points refused.
+// UTS #46 through the system's IdnToAscii (normaliz), label by label. Flags 0: STD3
+// rules off, unassigned code points refused.
 #include <windows.h>
 
 #include <string>
 
 #include "url/idna.hpp"
+#include "url/idna_labels.hpp"
 
 namespace moorhaven::url::detail {
+namespace {
 
-std::optional<std::string> idna_label_to_ascii(std::string_view utf8_label) {
+std::optional<std::string> label_to_ascii(std::string_view utf8_label) {
   if (utf8_label.empty()) return std::string();
   const int length = static_cast<int>(utf8_label.size());
   const int wide_length =
@@ -30,6 +32,12 @@ std::optional<std::string> idna_label_to_ascii(std::string_view utf8_label) {
     result.push_back(static_cast<char>(c >= L'A' && c <= L'Z' ? c + 32 : c));
   }
   return result;
+}
+
+}  // namespace
+
+std::optional<std::string> idna_to_ascii(std::string_view utf8_domain) {
+  return map_labels(utf8_domain, label_to_ascii);
 }
 
 }  // namespace moorhaven::url::detail

@@ -61,7 +61,12 @@ TEST(UrlParse, InternationalDomainsBecomeAscii) {
       {"http://a.b。c．d｡e/", "http://a.b.c.d.e/"},
       {"http://XN--MNCHEN-3YA.de/", "http://xn--mnchen-3ya.de/"},
       {"http://a_b.münchen.de/", "http://a_b.xn--mnchen-3ya.de/"},
+      {"https://☃.net/", "https://xn--n3h.net/"},  // valid in UTS #46, not in IDNA2008
+      {"https://xn--n3h.net/", "https://xn--n3h.net/"},
+      {"https://%E2%98%83", "https://xn--n3h/"},
+      {"http://-münchen.de/", "http://xn---mnchen-o2a.de/"},  // CheckHyphens off
       {"http://xn--a.com/", "!domain-to-ASCII"},
+      {"http://1.א/", "!domain-to-ASCII"},          // CheckBidi spans the labels
       {"http://a\u200Cb.de/", "!domain-to-ASCII"},  // CheckJoiners
       {"http://%ff.com/", "!domain-to-ASCII"},      // U+FFFD
       {"http://\u00AD/", "!domain-to-ASCII"},       // maps to nothing
