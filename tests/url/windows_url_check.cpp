@@ -1,5 +1,5 @@
 // The cross build's own check of the URL library, run under Wine by the native tests:
-// the parser as the Windows client has it, with IdnToAscii behind international names.
+// the parser as the Windows client has it, with the system mapping international names.
 // Prints "url: ok" when every case holds.
 #include <cstdio>
 #include <string_view>
