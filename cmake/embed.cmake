@@ -16,7 +16,7 @@ function(moorhaven_embed target)
   endif()
   get_filename_component(abs "${E_FILE}" ABSOLUTE)
   string(REPLACE "::" "_" ns_file "${E_NAMESPACE}")
-  set(out "${CMAKE_CURRENT_BINARY_DIR}/embedded/${ns_file}_${E_SYMBOL}.cpp")
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}/${ns_file}_${E_SYMBOL}.cpp")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -DIN=${abs} -DOUT=${out} -DNS=${E_NAMESPACE} -DSYMBOL=${E_SYMBOL}

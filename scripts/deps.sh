@@ -3,14 +3,14 @@
 
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libidn2-dev libbrotli-dev brotli
-  xvfb xauth x11-utils xdotool imagemagick dbus-x11 python3
+  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libidn2-dev libicu-dev libbrotli-dev brotli
+  xvfb xauth x11-utils xdotool openbox imagemagick dbus-x11 python3
 )
 
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libbenchmark-dev
-  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 openbox icoutils python3-pefile
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 icoutils python3-pefile
   chromium
   clang-19 libclang-rt-19-dev
 )

@@ -2,6 +2,10 @@
 # Inside Xvfb: starts the client, waits for its window and for the first page to settle
 # (two identical screenshots in a row), saves the screenshot and closes the window.
 set -euo pipefail
+# A window manager, so the window can be closed the way a user closes it.
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true' EXIT
 "$MOORHAVEN_CLIENT" &
 client=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '.' | head -n 1)
@@ -15,5 +19,7 @@ for _ in $(seq 1 40); do
   previous=$current
 done
 mv "$MOORHAVEN_SHOT.tmp.png" "$MOORHAVEN_SHOT"
-xdotool windowclose "$window" 2>/dev/null || kill "$client"
-wait "$client" || true
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null || kill "$client"
+status=0
+wait "$client" || status=$?
+echo "The client closed with exit status $status."

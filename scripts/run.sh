@@ -21,8 +21,9 @@ cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOORHAVEN_TESTS=OF
 if $demo; then
   cmake --build build/run --target moorhaven_demo
   client=build/run/moorhaven-demo
-  python3 tests/site/server.py --demo &
+  python3 tests/site/server.py --scenario demo >build/run/demo-site.log 2>&1 &
   server=$!
+  echo "Serving the demo site at http://127.0.0.1:47251/"
   trap 'kill $server 2>/dev/null || true' EXIT
 else
   cmake --build build/run --target moorhaven_client
