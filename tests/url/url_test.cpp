@@ -405,7 +405,7 @@ TEST(UrlOrigin, SchemesWithATupleOriginAndTheRest) {
 TEST(UrlSerialization, ReparsingTheHrefGivesTheSameHref) {
   const std::string_view inputs[] = {
       "foo:/.//p", "web+x:////p?q#f", "http://a/b/../c", "file:C|/x",  "http://[::1.2.3.4]/",
-      "sc:/..//p", "non-spec:/.//",   "http://a@b@c/",   "data:a b#c", "foo://%41/%2e",
+      "sc:/..//p", "nonspecial:/.//",   "http://a@b@c/",   "data:a b#c", "foo://%41/%2e",
   };
   for (std::string_view input : inputs) {
     SCOPED_TRACE(input);
