@@ -8,11 +8,9 @@
 
 #include "bridge/extension.hpp"
 #include "core/result.hpp"
+#include "core/shell_open.hpp"
 
 namespace moorhaven {
-
-// Hands a target to the system's default handler (os::shell_open in the program).
-using ShellOpen = std::function<Result<void>(std::string_view target)>;
 
 namespace opener {
 extern const std::string_view click_script;

@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "core/result.hpp"
+#include "core/shell_open.hpp"
 #include "url/url.hpp"
 #include "webview/web_view_settings.hpp"
 
 namespace moorhaven {
-
-using ShellOpen = std::function<Result<void>(std::string_view target)>;
 
 // True when `host` is `domain` or a sub-domain of it at any depth. Byte for byte: hosts
 // reach us lower-cased by the parser, and the domain is compared exactly as built in.
