@@ -165,6 +165,23 @@ class PageTests(ClientTest):
         self.assertEqual(site.reports("state")[2]["stored"], "moor")
         self.close_and_wait(second)
 
+    def test_page_commands_are_refused_and_local_content_is_served(self):
+        site = self.site("bridge")
+        client = self.client()
+        client.window()
+        invoked = site.wait_report("invoked")
+        self.assertEqual(invoked, {**invoked, "ok": False,
+                                   "error": "Command plugin:opener|open_url not allowed by ACL"})
+        self.assertTrue(wait_until(lambda: len(site.reports("content")) == 3))
+        page = '<!doctype html><meta charset="utf-8"><title>Loading</title>\n'
+        types = {"/": "text/html", "/style.css": "text/css", "/any/path?x=1#y": "text/html"}
+        for content in site.reports("content"):
+            self.assertEqual(content, {**content, "status": 200, "type": types[content["path"]],
+                                       "body": page})
+        time.sleep(0.5)
+        self.assertEqual(self.home.handed_out(), [], "a refused command opened something")
+        self.close_and_wait(client)
+
 
 class BackendTests(ClientTest):
     """The backend under a record of the test's own: order, channel, schemes, judging."""
