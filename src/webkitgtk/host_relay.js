@@ -25,6 +25,24 @@
     if (target !== "" && target !== "_self" && target !== "_top" && target !== "_parent") return;
     handler.postMessage({ kind: "top-link", body: link.href, origin: self.origin, url: location.href });
   };
+  // A form submission that will navigate this top-level document, reported the same way.
+  // Its address is what the engine will ask about: the action, and for GET the fields as
+  // the query. Where it differs after all (a file field, say), the host falls back to
+  // judging the main frame's first response.
+  const topForm = function (event) {
+    const form = event.target;
+    if (event.defaultPrevented || !(form instanceof HTMLFormElement)) return;
+    const submitter = event.submitter instanceof HTMLElement ? event.submitter : null;
+    const chosen = (name) => (submitter && submitter.hasAttribute("form" + name) ? submitter.getAttribute("form" + name) : null);
+    const base = document.querySelector("base[target]");
+    const target = (chosen("target") ?? form.getAttribute("target") ?? (base ? base.getAttribute("target") : "")).toLowerCase();
+    if (target !== "" && target !== "_self" && target !== "_top" && target !== "_parent") return;
+    const method = (chosen("method") ?? form.method).toLowerCase();
+    if (method === "dialog") return;
+    const address = new URL(submitter && submitter.hasAttribute("formaction") ? submitter.formAction : form.action);
+    if (method === "get") address.search = "?" + new URLSearchParams(new FormData(form, submitter)).toString();
+    handler.postMessage({ kind: "top-link", body: address.href, origin: self.origin, url: location.href });
+  };
   // document.open() drops listeners and runs this script again; never relay twice.
   if (window.__moorhavenRelay) document.removeEventListener("__moorhaven_host__", window.__moorhavenRelay, true);
   window.__moorhavenRelay = relay;
@@ -32,5 +50,6 @@
   if (window === window.top && !window.__moorhavenTopLink) {
     window.__moorhavenTopLink = topLink;
     window.addEventListener("click", topLink, false);
+    window.addEventListener("submit", topForm, false);
   }
 })();

@@ -190,8 +190,8 @@ void HostWebView::handle_scheme_request(WebKitURISchemeRequest* request,
 // Navigation. WebKitGTK's policy signal does not say which frame navigates, and after a
 // switch of web process the view's address only follows the load at its commit. So the
 // main frame's navigations are judged where the UI process can be sure of them:
-//  - loads we start ourselves, and link clicks that our relay saw in the top-level
-//    document just before, are judged before they are requested;
+//  - loads we start ourselves, and link clicks and form submissions that our relay saw
+//    in the top-level document just before, are judged before they are requested;
 //  - redirect hops of the main frame's pending load, before they are followed (first the
 //    load's own address, when still unjudged: the last unplaced navigation before the
 //    engine reported the load's start);

@@ -101,6 +101,16 @@ class NavigationTests(ClientTest):
         # Refused before it was requested.
         self.assertEqual(site.requests("elsewhere"), [])
 
+    def test_form_to_another_host_is_handed_out_before_it_is_sent(self):
+        site = self.site("form")
+        self.client().window()
+        targets = [f"{ELSEWHERE}/elsewhere.html?from=form", f"{ELSEWHERE}/elsewhere.html?from=post"]
+        self.assertTrue(wait_until(lambda: self.home.handed_out() == targets, timeout=15),
+                        f"handed out: {self.home.handed_out()}")
+        self.assert_stayed(site)
+        # Neither the fields nor the posted body ever reached the other host.
+        self.assertEqual(site.requests("elsewhere"), [])
+
     def test_mail_and_telephone_are_handed_out_and_files_refused(self):
         site = self.site("schemes")
         self.client().window()
