@@ -3,8 +3,8 @@
 #include <iterator>
 #include <utility>
 
-#include "context/content_server.hpp"
 #include "bridge/scripts/page_scripts.hpp"
+#include "context/content_server.hpp"
 #include "webview/web_view_setup.hpp"
 
 namespace moorhaven {
@@ -13,8 +13,7 @@ namespace {
 
 // The document-start scripts in the order the engine must run them: the bridge's,
 // then each extension's (wrapped so their names stay private), then the view's own.
-std::vector<InitScript> assemble_init_scripts(const Application& app,
-                                              std::string_view window_label,
+std::vector<InitScript> assemble_init_scripts(const Application& app, std::string_view window_label,
                                               const WebViewSettings& settings) {
   std::vector<std::string> texts{
       scripts::host_marker_script(),

@@ -9,8 +9,8 @@
 namespace moorhaven {
 
 struct SiteRecord {
-  std::string name;  // the main window's title, unchanged
-  url::Url url;      // the start address, in the parser's serialised form
+  std::string name;    // the main window's title, unchanged
+  url::Url url;        // the start address, in the parser's serialised form
   std::string domain;  // decides which addresses stay in the window, unchanged
 };
 

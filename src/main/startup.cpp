@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "main/builtin_extensions.hpp"
 #include "bridge/invoke_key.hpp"
 #include "main/application.hpp"
+#include "main/builtin_extensions.hpp"
 #include "main/site_record.hpp"
 #include "opener/opener.hpp"
 #include "window/main_window.hpp"

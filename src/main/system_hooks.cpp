@@ -18,6 +18,8 @@ StartupHooks system_hooks() {
   };
 }
 
-int run_client() { return run_client(builtin::site_record_text, system_hooks()); }
+int run_client() {
+  return run_client(builtin::site_record_text, system_hooks());
+}
 
 }  // namespace moorhaven

@@ -17,7 +17,6 @@
 
 namespace moorhaven {
 
-
 struct LogicalSize {
   std::uint32_t width = 0, height = 0;
   bool operator==(const LogicalSize&) const = default;

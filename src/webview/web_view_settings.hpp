@@ -51,15 +51,15 @@ struct SchemeRequest {
 
 struct SchemeResponse {
   int status = 200;
-  Headers headers;  // Content-Type travels here too
+  Headers headers;   // Content-Type travels here too
   std::string body;  // raw bytes
 };
 
 // Completes one scheme request. Callable once, from any thread.
 using SchemeResponder = std::function<void(SchemeResponse)>;
 // The web view is passed weakly: a reply may outlive it.
-using SchemeHandler =
-    std::function<void(std::weak_ptr<WebView> view, SchemeRequest request, SchemeResponder respond)>;
+using SchemeHandler = std::function<void(std::weak_ptr<WebView> view, SchemeRequest request,
+                                         SchemeResponder respond)>;
 
 // A string posted by a page on the message channel, with who posted it.
 struct PostedMessage {

@@ -84,23 +84,22 @@ StartupHooks fake_hooks(Recorder& recorder) {
             work();
             return true;
           },
-      .load_default_window_icon =
-          [&]() -> std::optional<WindowIcon> {
-            recorder.calls.push_back("icon");
-            return WindowIcon{{1, 2, 3, 4}, 1, 1};
-          },
-      .create_platform =
-          [&](const AppContext& context) -> Result<Platform> {
-            recorder.calls.push_back("create_platform");
-            EXPECT_TRUE(context.default_window_icon.has_value());
-            return Platform{std::make_unique<FakeShell>(recorder),
-                            std::make_unique<FakeEngine>(recorder)};
-          },
+      .load_default_window_icon = [&]() -> std::optional<WindowIcon> {
+        recorder.calls.push_back("icon");
+        return WindowIcon{{1, 2, 3, 4}, 1, 1};
+      },
+      .create_platform = [&](const AppContext& context) -> Result<Platform> {
+        recorder.calls.push_back("create_platform");
+        EXPECT_TRUE(context.default_window_icon.has_value());
+        return Platform{std::make_unique<FakeShell>(recorder),
+                        std::make_unique<FakeEngine>(recorder)};
+      },
       .shell_open = [&](std::string_view target) -> Result<void> {
         recorder.calls.push_back("shell_open " + std::string(target));
         return {};
       },
-      .local_app_data_folder = [] { return std::optional<std::filesystem::path>("/home/u/.local/share"); },
+      .local_app_data_folder =
+          [] { return std::optional<std::filesystem::path>("/home/u/.local/share"); },
       .fatal = [](std::string_view diagnostic) { throw FatalStop{std::string(diagnostic)}; },
   };
 }
@@ -112,8 +111,8 @@ TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
   Recorder recorder;
   EXPECT_EQ(run_client(k_record, fake_hooks(recorder)), 0);
   const std::vector<std::string> expected = {
-      "random_bytes",    "thread 8388608", "icon",           "create_platform",
-      "run",             "create_window",  "create_web_view",
+      "random_bytes",  "thread 8388608",  "icon", "create_platform", "run",
+      "create_window", "create_web_view",
   };
   EXPECT_EQ(recorder.calls, expected);
 
@@ -195,7 +194,9 @@ TEST(Startup, FailuresLaterInStartUpAreFatalWithTheirDiagnostic) {
   {
     Recorder recorder;
     auto hooks = fake_hooks(recorder);
-    hooks.create_platform = [](const AppContext&) -> Result<Platform> { return fail("no display"); };
+    hooks.create_platform = [](const AppContext&) -> Result<Platform> {
+      return fail("no display");
+    };
     try {
       run_client(k_record, hooks);
       FAIL();

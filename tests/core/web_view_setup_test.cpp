@@ -23,8 +23,9 @@ TEST(BrowserArguments, FollowTheRecord) {
 }
 
 TEST(ProfileFolder, JoinsTheIdentifierOrStaysAbsent) {
-  EXPECT_EQ(resolve_profile_folder(std::filesystem::path("/data"), "com.lanternfield.moorhaven.desktop"),
-            std::filesystem::path("/data/com.lanternfield.moorhaven.desktop"));
+  EXPECT_EQ(
+      resolve_profile_folder(std::filesystem::path("/data"), "com.lanternfield.moorhaven.desktop"),
+      std::filesystem::path("/data/com.lanternfield.moorhaven.desktop"));
   EXPECT_EQ(resolve_profile_folder(std::nullopt, "id"), std::nullopt);
   EXPECT_EQ(resolve_profile_folder(std::filesystem::path(), "id"), std::nullopt);
 }
