@@ -6,24 +6,14 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { launchBrowser, startSite, openSession, waitFor } = require('./harness');
+const { openSession, waitFor, useBrowserAndSite } = require('./harness');
 
-let browser;
-let site;
-
-before(async () => {
-  browser = await launchBrowser();
-  site = await startSite();
+const shared = useBrowserAndSite({ before, after }, (site) => {
   site.page('/blank', '<!doctype html><title>blank</title>');
 });
 
-after(async () => {
-  await site.close();
-  await browser.close();
-});
-
 async function withSession(options, body) {
-  const session = await openSession(browser, options);
+  const session = await openSession(shared.browser, options);
   try {
     await body(session);
   } finally {
@@ -33,7 +23,7 @@ async function withSession(options, body) {
 
 test('the permission gate refuses every extension command a page calls', async () => {
   await withSession({}, async (session) => {
-    await session.page.goto(site.origin + '/blank');
+    await session.page.goto(shared.site.origin + '/blank');
     for (const cmd of ['plugin:opener|open_url', 'plugin:window|internal_toggle_maximize', 'plugin:test|echo']) {
       const result = await session.call(cmd, "({ url: new URL('https://example.com/') })");
       assert.deepEqual(result, { ok: false, error: `Command ${cmd} not allowed by ACL` });
@@ -44,7 +34,7 @@ test('the permission gate refuses every extension command a page calls', async (
 
 test('a granted command round-trips over the custom scheme', async () => {
   await withSession({ grant: true }, async (session) => {
-    await session.page.goto(site.origin + '/blank');
+    await session.page.goto(shared.site.origin + '/blank');
     const payload = `({
       text: 'quote " backslash \\\\ é',
       map: new Map([['k', [1, 2]], ['m', new Map([['deep', true]])]]),
@@ -95,7 +85,7 @@ test('a granted command round-trips over the custom scheme', async () => {
 
 test('after one failed custom-scheme request the page keeps to the message channel', async () => {
   await withSession({ grant: true, abortSchemeRequests: 1 }, async (session) => {
-    await session.page.goto(site.origin + '/blank');
+    await session.page.goto(shared.site.origin + '/blank');
     const payload = "({ map: new Map([['a', 1]]), bytes: new Uint8Array([1, 2]), text: '</script>\"' })";
     const first = await session.call('plugin:test|echo', payload, "({ headers: { 'X-Extra': 'yes' } })");
     assert.deepEqual(first, { ok: true, value: { map: { a: 1 }, bytes: [1, 2], text: '</script>"' } });
@@ -130,7 +120,7 @@ test('after one failed custom-scheme request the page keeps to the message chann
 test('calls made before ipc exists leave in order once it appears', async () => {
   // Stands in for an `ipc` that appears late: the core then leaves it to the page.
   const lateIpc = `Object.defineProperty(window.__HOST_INTERNALS__, 'ipc', { configurable: true, get() { return undefined; } });`;
-  const url = site.page('/queue', `<!doctype html><script>
+  const url = shared.site.page('/queue', `<!doctype html><script>
     const internals = window.__HOST_INTERNALS__;
     window.results = [1, 2, 3].map((n) => internals.invoke('plugin:test|echo', { n }));
     window.defineIpc = () => {
@@ -153,7 +143,7 @@ test('calls made before ipc exists leave in order once it appears', async () => 
 test('the local content origin serves the placeholder page', async () => {
   const placeholder = fs.readFileSync(path.join(__dirname, '../../dist/index.html'), 'utf8');
   await withSession({}, async (session) => {
-    await session.page.goto(site.origin + '/blank');
+    await session.page.goto(shared.site.origin + '/blank');
     const fetched = await session.page.evaluate(async () => {
       const response = await fetch('http://hostapp.localhost/');
       return { status: response.status, type: response.headers.get('Content-Type'), text: await response.text() };

@@ -2,25 +2,14 @@
 // The built-in extensions' scripts: path separators, listener removal, drag regions.
 const { test, before, after, describe } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser, startSite, openSession, waitFor } = require('./harness');
+const { openSession, waitFor, useBrowserAndSite } = require('./harness');
 
-let browser;
-let site;
-
-before(async () => {
-  browser = await launchBrowser();
-  site = await startSite();
-});
-
-after(async () => {
-  await site.close();
-  await browser.close();
-});
+const shared = useBrowserAndSite({ before, after });
 
 test('path separators and listener removal', async () => {
-  const session = await openSession(browser);
+  const session = await openSession(shared.browser);
   try {
-    await session.page.goto(site.page('/builtins', '<!doctype html><title>builtins</title>'));
+    await session.page.goto(shared.site.page('/builtins', '<!doctype html><title>builtins</title>'));
     const result = await session.page.evaluate(() => {
       'use strict';
       const internals = window.__HOST_INTERNALS__;
@@ -91,8 +80,8 @@ const DRAG_PAGE = `<!doctype html><style>body { font: 16px sans-serif; } div, p 
 describe('drag regions', () => {
   let session;
   before(async () => {
-    session = await openSession(browser);
-    await session.page.goto(site.page('/drag', DRAG_PAGE));
+    session = await openSession(shared.browser);
+    await session.page.goto(shared.site.page('/drag', DRAG_PAGE));
   });
   after(() => session.close());
 

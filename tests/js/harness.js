@@ -304,4 +304,20 @@ async function waitFor(condition, { timeout = 5000, interval = 10 } = {}) {
   }
 }
 
-module.exports = { launchBrowser, startSite, openSession, renderScripts, randomKey, waitFor };
+// One browser and one test site for a whole test file, closed when the file ends.
+// Read them as shared.browser and shared.site inside tests; `prepare` may add pages.
+function useBrowserAndSite({ before, after }, prepare = () => {}) {
+  const shared = {};
+  before(async () => {
+    shared.browser = await launchBrowser();
+    shared.site = await startSite();
+    prepare(shared.site);
+  });
+  after(async () => {
+    await shared.site.close();
+    await shared.browser.close();
+  });
+  return shared;
+}
+
+module.exports = { launchBrowser, startSite, openSession, renderScripts, randomKey, waitFor, useBrowserAndSite };

@@ -6,26 +6,15 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { launchBrowser, startSite, openSession, waitFor } = require('./harness');
+const { openSession, waitFor, useBrowserAndSite } = require('./harness');
 
-let browser;
-let site;
-
-before(async () => {
-  browser = await launchBrowser();
-  site = await startSite();
-});
-
-after(async () => {
-  await site.close();
-  await browser.close();
-});
+const shared = useBrowserAndSite({ before, after });
 
 test('a page that hooks everything it can never sees the invoke key', async (t) => {
   const hunter = fs.readFileSync(path.join(__dirname, 'fixtures/key_hunter.js'), 'utf8');
-  const url = site.page('/hunter', `<!doctype html><script>${hunter}</script>
+  const url = shared.site.page('/hunter', `<!doctype html><script>${hunter}</script>
     <a id="download" href="https://example.com/file" target="_blank" download>file</a>`);
-  const session = await openSession(browser, { grant: true });
+  const session = await openSession(shared.browser, { grant: true });
   try {
     await session.page.goto(url);
     assert.deepEqual(await session.page.evaluate(() => window.tamperResults), [true, true, true, true],

@@ -4,20 +4,9 @@
 // left to the web view, and how link targets and window.open stay in the document.
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser, startSite, openSession, waitFor } = require('./harness');
+const { openSession, waitFor, useBrowserAndSite } = require('./harness');
 
-let browser;
-let site;
-
-before(async () => {
-  browser = await launchBrowser();
-  site = await startSite();
-});
-
-after(async () => {
-  await site.close();
-  await browser.close();
-});
+const shared = useBrowserAndSite({ before, after });
 
 // A late listener on the window notes whether the click arrived cancelled, then
 // cancels it itself so that no case navigates away from the page.
@@ -70,14 +59,14 @@ function assertLeftAlone(result) {
 describe('the click script on its own', () => {
   let session;
   before(async () => {
-    session = await openSession(browser, { omit: ['link_target'] });
-    await session.page.goto(site.page('/clicks/page', CLICK_PAGE));
+    session = await openSession(shared.browser, { omit: ['link_target'] });
+    await session.page.goto(shared.site.page('/clicks/page', CLICK_PAGE));
   });
   after(() => session.close());
 
   const blank = (href) => `<a id="link" href="${href}" target="_blank">link</a>`;
   const intercepted = [
-    ['a plain click on a _blank link, with its address resolved', { html: blank('sub/doc?q=1#part') }, () => site.origin + '/clicks/sub/doc?q=1#part'],
+    ['a plain click on a _blank link, with its address resolved', { html: blank('sub/doc?q=1#part') }, () => shared.site.origin + '/clicks/sub/doc?q=1#part'],
     ['an https link', { html: blank('https://example.com/a') }, () => 'https://example.com/a'],
     ['a mail link', { html: blank('mailto:someone@example.com') }, () => 'mailto:someone@example.com'],
     ['a telephone link', { html: blank('tel:+441234') }, () => 'tel:+441234'],
@@ -126,7 +115,7 @@ describe('the click script on its own', () => {
   });
 
   test('takes the target from the first base element that has one', async () => {
-    const page = site.page('/clicks/base', CLICK_PAGE.replace('<body>', '<base href="/x/"><base target="_blank"><base target="_self"><body>'));
+    const page = shared.site.page('/clicks/base', CLICK_PAGE.replace('<body>', '<base href="/x/"><base target="_blank"><base target="_self"><body>'));
     await session.page.goto(page);
     assertIntercepted(await clickCase(session, { html: '<a id="link" href="https://example.com/b">b</a>' }), 'https://example.com/b');
     // The link's own attribute wins, even when empty.
@@ -137,12 +126,12 @@ describe('the click script on its own', () => {
 describe('the link-target script with the click script', () => {
   let session;
   before(async () => {
-    session = await openSession(browser);
+    session = await openSession(shared.browser);
   });
   after(() => session.close());
 
   test('a link to another window is turned into a link to this document', async () => {
-    await session.page.goto(site.page('/targets/page', CLICK_PAGE));
+    await session.page.goto(shared.site.page('/targets/page', CLICK_PAGE));
     for (const target of ['_blank', '_top', '_parent', 'side']) {
       const result = await clickCase(session, { html: `<a id="link" href="https://example.com/t" target="${target}">t</a>` });
       assert.deepEqual(result, { prevented: false, target: '_self', calls: [] }, target);
@@ -156,8 +145,8 @@ describe('the link-target script with the click script', () => {
   });
 
   test('a plain click on a _blank link navigates the page itself and opens nothing', async () => {
-    const landing = site.page('/targets/landing', '<!doctype html><title>landing</title>');
-    await session.page.goto(site.page('/targets/real', `<!doctype html><a id="link" href="landing" target="_blank">go</a>`));
+    const landing = shared.site.page('/targets/landing', '<!doctype html><title>landing</title>');
+    await session.page.goto(shared.site.page('/targets/real', `<!doctype html><a id="link" href="landing" target="_blank">go</a>`));
     let popups = 0;
     session.context.on('page', () => { popups += 1; });
     await Promise.all([session.page.waitForURL(landing), session.page.click('#link')]);
@@ -166,8 +155,8 @@ describe('the link-target script with the click script', () => {
   });
 
   test('window.open navigates the document and returns null', async () => {
-    const landing = site.page('/targets/opened', '<!doctype html><title>opened</title>');
-    await session.page.goto(site.page('/targets/open', '<!doctype html><title>open</title>'));
+    const landing = shared.site.page('/targets/opened', '<!doctype html><title>opened</title>');
+    await session.page.goto(shared.site.page('/targets/open', '<!doctype html><title>open</title>'));
     const results = await session.page.evaluate(() => {
       const outcome = (f) => { try { return { value: f() }; } catch (error) { return { error: error.name, message: error.message }; } };
       return {
@@ -183,7 +172,7 @@ describe('the link-target script with the click script', () => {
     assert.deepEqual(results.empty, { value: null });
     assert.equal(results.invalid.error, 'TypeError');
     assert.match(results.invalid.message, /Invalid URL/);
-    assert.equal(results.href, site.origin + '/targets/open', 'nothing navigated');
+    assert.equal(results.href, shared.site.origin + '/targets/open', 'nothing navigated');
 
     const [returned] = await Promise.all([
       session.page.evaluate(() => window.open('opened?from=open', '_blank', 'noopener')),
@@ -193,17 +182,17 @@ describe('the link-target script with the click script', () => {
   });
 
   test('in a cross-origin frame, _top links and window.open navigate the frame itself', async () => {
-    const framed = site.page('/targets/framed', `<!doctype html><a id="top" href="framed-next" target="_top">up</a>`);
-    site.page('/targets/framed-next', '<!doctype html><title>next</title>');
-    site.page('/targets/framed-opened', '<!doctype html><title>opened</title>');
-    const outer = site.page('/targets/outer', `<!doctype html><iframe src="${site.otherOrigin}/targets/framed"></iframe>`);
+    const framed = shared.site.page('/targets/framed', `<!doctype html><a id="top" href="framed-next" target="_top">up</a>`);
+    shared.site.page('/targets/framed-next', '<!doctype html><title>next</title>');
+    shared.site.page('/targets/framed-opened', '<!doctype html><title>opened</title>');
+    const outer = shared.site.page('/targets/outer', `<!doctype html><iframe src="${shared.site.otherOrigin}/targets/framed"></iframe>`);
     await session.page.goto(outer);
     const frame = () => session.page.frames().find((f) => f !== session.page.mainFrame());
-    await waitFor(() => frame() && frame().url() === framed.replace(site.origin, site.otherOrigin));
+    await waitFor(() => frame() && frame().url() === framed.replace(shared.site.origin, shared.site.otherOrigin));
     await frame().click('#top');
-    await waitFor(() => frame().url() === site.otherOrigin + '/targets/framed-next');
+    await waitFor(() => frame().url() === shared.site.otherOrigin + '/targets/framed-next');
     await frame().evaluate(() => window.open('framed-opened'));
-    await waitFor(() => frame().url() === site.otherOrigin + '/targets/framed-opened');
+    await waitFor(() => frame().url() === shared.site.otherOrigin + '/targets/framed-opened');
     assert.equal(session.page.url(), outer, 'the top-level page stays');
   });
 });

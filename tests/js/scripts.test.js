@@ -4,23 +4,12 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const vm = require('node:vm');
-const { launchBrowser, startSite, openSession, renderScripts, waitFor } = require('./harness');
+const { openSession, renderScripts, waitFor, useBrowserAndSite } = require('./harness');
 
 const ORDER = ['host_channel', 'host_marker', 'invoke', 'metadata', 'core', 'opener_click', 'path', 'listeners',
   'drag_region', 'link_target'];
 
-let browser;
-let site;
-
-before(async () => {
-  browser = await launchBrowser();
-  site = await startSite();
-});
-
-after(async () => {
-  await site.close();
-  await browser.close();
-});
+const shared = useBrowserAndSite({ before, after });
 
 // Runs first in each test document: what the page finds before its own code.
 const FIRST_LOOK = `<script>
@@ -43,19 +32,19 @@ const FIRST_LOOK = `<script>
 </script>`;
 
 test('every document-start script runs in order in every frame, before the page', async () => {
-  const frameUrl = site.page('/order/frame', `<!doctype html>${FIRST_LOOK}
+  const frameUrl = shared.site.page('/order/frame', `<!doctype html>${FIRST_LOOK}
     <a id="download" href="https://example.com/f" target="_blank" download>f</a>`);
-  const url = site.page('/order/top', `<!doctype html>${FIRST_LOOK}
-    <iframe id="cross" src="${frameUrl.replace(site.origin, site.otherOrigin)}"></iframe>
+  const url = shared.site.page('/order/top', `<!doctype html>${FIRST_LOOK}
+    <iframe id="cross" src="${frameUrl.replace(shared.site.origin, shared.site.otherOrigin)}"></iframe>
     <iframe id="srcdoc" srcdoc="<!doctype html><p>srcdoc</p>"></iframe>`);
-  const session = await openSession(browser, { probes: true });
+  const session = await openSession(shared.browser, { probes: true });
   try {
     await session.page.goto(url);
     await waitFor(() => session.page.frames().length === 3 &&
       session.page.frames().every((frame) => frame.url() !== 'about:blank'));
     const [top, cross, srcdoc] = [
       session.page.mainFrame(),
-      session.page.frames().find((frame) => frame.url().startsWith(site.otherOrigin)),
+      session.page.frames().find((frame) => frame.url().startsWith(shared.site.otherOrigin)),
       session.page.frames().find((frame) => frame.url() === 'about:srcdoc'),
     ];
 
@@ -81,7 +70,7 @@ test('every document-start script runs in order in every frame, before the page'
     await cross.click('#download');
     await waitFor(() => session.callsTo('plugin:opener|open_url').length === 2);
     const calls = session.callsTo('plugin:opener|open_url');
-    assert.ok(calls.every((call) => call.headers.origin === site.otherOrigin));
+    assert.ok(calls.every((call) => call.headers.origin === shared.site.otherOrigin));
     assert.deepEqual(calls[1].json, { url: 'https://example.com/f' });
   } finally {
     await session.close();
@@ -89,9 +78,9 @@ test('every document-start script runs in order in every frame, before the page'
 });
 
 test('running the scripts again in the same window keeps everything and breaks nothing', async () => {
-  const session = await openSession(browser, { grant: true });
+  const session = await openSession(shared.browser, { grant: true });
   try {
-    await session.page.goto(site.page('/again', '<!doctype html><title>again</title>'));
+    await session.page.goto(shared.site.page('/again', '<!doctype html><title>again</title>'));
     const rendered = renderScripts(session.key);
     const sources = [rendered.host_channel_webview2, ...rendered.scripts.map((script) => script.source)];
     const result = await session.page.evaluate(async (texts) => {
