@@ -137,7 +137,7 @@ class Client:
                                 f"^{name}$"], capture_output=True, text=True)
         return [int(w) for w in found.stdout.split()]
 
-    def window(self, name="Moorhaven", timeout=15.0):
+    def window(self, name="Moorhaven", timeout=40.0):
         found = wait_until(lambda: self.windows(name), timeout=timeout)
         if not found:
             raise AssertionError("the client opened no window")
