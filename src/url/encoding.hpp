@@ -1,6 +1,6 @@
 #pragma once
 // Character classes and percent-encoding shared by the parser and the host parser.
-// https://url.spec.whatwg.org/#percent-encoded-bytes
+// URL Standard #percent-encoded-bytes
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,23 +31,23 @@ class ByteSet {
   std::array<std::uint64_t, 4> bits_{};
 };
 
-// https://url.spec.whatwg.org/#c0-control-percent-encode-set
+// URL Standard #c0-control-percent-encode-set
 inline constexpr ByteSet k_c0_control_set = ByteSet::c0_control();
-// https://url.spec.whatwg.org/#fragment-percent-encode-set
+// URL Standard #fragment-percent-encode-set
 inline constexpr ByteSet k_fragment_set = k_c0_control_set.with(" \"<>`");
-// https://url.spec.whatwg.org/#query-percent-encode-set
+// URL Standard #query-percent-encode-set
 inline constexpr ByteSet k_query_set = k_c0_control_set.with(" \"#<>");
-// https://url.spec.whatwg.org/#special-query-percent-encode-set
+// URL Standard #special-query-percent-encode-set
 inline constexpr ByteSet k_special_query_set = k_query_set.with("'");
-// https://url.spec.whatwg.org/#path-percent-encode-set
+// URL Standard #path-percent-encode-set
 inline constexpr ByteSet k_path_set = k_query_set.with("?^`{}");
-// https://url.spec.whatwg.org/#userinfo-percent-encode-set
+// URL Standard #userinfo-percent-encode-set
 inline constexpr ByteSet k_userinfo_set = k_path_set.with("/:;=@[\\]|");
 
-// https://url.spec.whatwg.org/#forbidden-host-code-point
+// URL Standard #forbidden-host-code-point
 inline constexpr ByteSet k_forbidden_host =
     ByteSet{}.with(std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17));
-// https://url.spec.whatwg.org/#forbidden-domain-code-point (ASCII part; non-ASCII never
+// URL Standard #forbidden-domain-code-point (ASCII part; non-ASCII never
 // survives domain to ASCII)
 inline constexpr ByteSet k_forbidden_domain = [] {
   ByteSet s = k_forbidden_host.with("%\x7f");
@@ -90,7 +90,7 @@ constexpr int hex_value(char c) {
   return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
-// https://url.spec.whatwg.org/#special-scheme: the default port, 0 for "file" (which has
+// URL Standard #special-scheme: the default port, 0 for "file" (which has
 // none), -1 when the scheme is not special.
 constexpr int special_scheme_port(std::string_view scheme) {
   switch (scheme.size()) {
@@ -107,7 +107,7 @@ constexpr int special_scheme_port(std::string_view scheme) {
   }
 }
 
-// https://url.spec.whatwg.org/#percent-decode
+// URL Standard #percent-decode
 std::string percent_decode(std::string_view input);
 
 // Replaces every ill-formed UTF-8 sequence by U+FFFD, as the Encoding Standard's UTF-8

@@ -29,7 +29,7 @@ bool has_ace_label(std::string_view domain) {
   return false;
 }
 
-// https://url.spec.whatwg.org/#concept-domain-to-ascii
+// URL Standard #concept-domain-to-ascii
 std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::string& out) {
   const std::size_t start = out.size();
   if (is_ascii(domain) && !has_ace_label(domain)) {
@@ -51,7 +51,7 @@ std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::st
   return std::nullopt;
 }
 
-// https://url.spec.whatwg.org/#ipv4-number-parser
+// URL Standard #ipv4-number-parser
 // Values beyond 32 bits are clamped: every such value fails the range checks anyway.
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   if (input.empty()) return std::nullopt;
@@ -79,7 +79,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   return value;
 }
 
-// https://url.spec.whatwg.org/#ends-in-a-number-checker
+// URL Standard #ends-in-a-number-checker
 bool ends_in_a_number(std::string_view input) {
   if (!input.empty() && input.back() == '.') {
     input.remove_suffix(1);
@@ -93,7 +93,7 @@ bool ends_in_a_number(std::string_view input) {
   return all_digits || parse_ipv4_number(last).has_value();
 }
 
-// https://url.spec.whatwg.org/#concept-ipv6-parser
+// URL Standard #concept-ipv6-parser
 std::expected<Ipv6Address, std::string_view> parse_ipv6(std::string_view input) {
   Ipv6Address address;
   auto& pieces = address.pieces;
@@ -182,7 +182,7 @@ std::expected<Ipv6Address, std::string_view> parse_ipv6(std::string_view input) 
   return address;
 }
 
-// https://url.spec.whatwg.org/#concept-opaque-host-parser
+// URL Standard #concept-opaque-host-parser
 HostResult parse_opaque_host(std::string_view input, std::string& out) {
   for (char c : input)
     if (k_forbidden_host.contains(static_cast<unsigned char>(c)))
@@ -201,7 +201,7 @@ void append_ipv4(std::uint32_t value, std::string& out) {
 }
 
 void append_ipv6(const Ipv6Address& address, std::string& out) {
-  // https://url.spec.whatwg.org/#concept-ipv6-serializer: compress the first longest
+  // URL Standard #concept-ipv6-serializer: compress the first longest
   // run of two or more zero pieces.
   const auto& pieces = address.pieces;
   int compress = -1;

@@ -1,5 +1,5 @@
 #pragma once
-// https://url.spec.whatwg.org/#host-parsing
+// URL Standard #host-parsing
 #include <expected>
 #include <string>
 #include <string_view>
@@ -14,7 +14,7 @@ namespace moorhaven::url::detail {
 std::expected<Host, std::string_view> parse_host(std::string_view input, bool is_opaque,
                                                  std::string& out);
 
-// https://url.spec.whatwg.org/#concept-ipv4-parser (exposed for the tests)
+// URL Standard #concept-ipv4-parser (exposed for the tests)
 std::expected<std::uint32_t, std::string_view> parse_ipv4(std::string_view input);
 
 }  // namespace moorhaven::url::detail

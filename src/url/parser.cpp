@@ -1,4 +1,4 @@
-// The basic URL parser: https://url.spec.whatwg.org/#concept-basic-url-parser
+// The basic URL parser: URL Standard #concept-basic-url-parser
 //
 // The parser writes the serialization straight into the URL's href while it walks the
 // input: every component is produced in the order in which the serializer would write
@@ -64,12 +64,12 @@ bool is_tab_or_newline(char c) {
   return c == '\t' || c == '\n' || c == '\r';
 }
 
-// https://url.spec.whatwg.org/#windows-drive-letter
+// URL Standard #windows-drive-letter
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
 
-// https://url.spec.whatwg.org/#start-with-a-windows-drive-letter
+// URL Standard #start-with-a-windows-drive-letter
 bool starts_with_windows_drive_letter(std::string_view s) {
   if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
   if (s.size() == 2) return true;
@@ -84,12 +84,12 @@ bool equals_ignoring_case(std::string_view a, std::string_view lower) {
   return true;
 }
 
-// https://url.spec.whatwg.org/#single-dot-path-segment
+// URL Standard #single-dot-path-segment
 bool is_single_dot(std::string_view s) {
   return s == "." || equals_ignoring_case(s, "%2e");
 }
 
-// https://url.spec.whatwg.org/#double-dot-path-segment
+// URL Standard #double-dot-path-segment
 bool is_double_dot(std::string_view s) {
   return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
          equals_ignoring_case(s, "%2e%2e");
@@ -241,7 +241,7 @@ void Parser::copy_base_query() {
   out_.append(base_->href_, base_->search_start_, base_->hash_start_ - base_->search_start_);
 }
 
-// https://url.spec.whatwg.org/#shorten-a-urls-path
+// URL Standard #shorten-a-urls-path
 void Parser::shorten_path() {
   const std::string_view path = std::string_view(out_).substr(url_.pathname_start_);
   if (is_file_ && path.size() == 3 && is_ascii_alpha(path[1]) && path[2] == ':') return;
@@ -270,7 +270,7 @@ void Parser::start_fragment() {
 inline Parser::Failure Parser::step(int c) {
   const bool slash = c == '/' || (special() && c == '\\');
   switch (state_) {
-    // https://url.spec.whatwg.org/#scheme-start-state
+    // URL Standard #scheme-start-state
     case State::scheme_start:
       if (c != k_eof && is_ascii_alpha(static_cast<char>(c))) {
         out_.push_back(to_ascii_lower(static_cast<char>(c)));
@@ -281,7 +281,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#scheme-state
+    // URL Standard #scheme-state
     case State::scheme:
       if (c != k_eof && is_scheme_char(static_cast<char>(c))) {
         std::size_t end = static_cast<std::size_t>(p_);
@@ -315,7 +315,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#no-scheme-state
+    // URL Standard #no-scheme-state
     case State::no_scheme:
       if (!base_ || (base_->opaque_path_ && c != '#')) {
         return "missing-scheme-non-relative-URL";
@@ -339,7 +339,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#special-relative-or-authority-state
+    // URL Standard #special-relative-or-authority-state
     case State::special_relative_or_authority:
       if (c == '/' && remaining_starts_with('/')) {
         state_ = State::special_authority_ignore_slashes;
@@ -350,7 +350,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#path-or-authority-state
+    // URL Standard #path-or-authority-state
     case State::path_or_authority:
       if (c == '/') {
         state_ = State::authority;
@@ -363,7 +363,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#relative-state
+    // URL Standard #relative-state
     case State::relative:
       if (slash) {
         state_ = State::relative_slash;
@@ -385,7 +385,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#relative-slash-state
+    // URL Standard #relative-slash-state
     case State::relative_slash:
       if (special() && slash) {
         state_ = State::special_authority_ignore_slashes;
@@ -399,7 +399,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#special-authority-slashes-state
+    // URL Standard #special-authority-slashes-state
     case State::special_authority_slashes:
       if (c == '/' && remaining_starts_with('/')) {
         ++p_;
@@ -409,7 +409,7 @@ inline Parser::Failure Parser::step(int c) {
       state_ = State::special_authority_ignore_slashes;
       break;
 
-    // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
+    // URL Standard #special-authority-ignore-slashes-state
     case State::special_authority_ignore_slashes:
       if (c != '/' && c != '\\') {
         state_ = State::authority;
@@ -418,7 +418,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#authority-state
+    // URL Standard #authority-state
     case State::authority:
       if (c == '@') {
         if (at_sign_seen_) out_ += "%40";
@@ -442,7 +442,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#host-state
+    // URL Standard #host-state
     case State::host:
       if (c == ':' && !inside_brackets_) {
         if (buffer().empty()) return "host-missing";
@@ -463,7 +463,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#port-state
+    // URL Standard #port-state
     case State::port:
       if (c != k_eof && is_ascii_digit(static_cast<char>(c))) {
         port_value_ = port_value_ * 10 + static_cast<std::uint32_t>(c - '0');
@@ -486,7 +486,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#file-state
+    // URL Standard #file-state
     case State::file:
       if (c == '/' || c == '\\') {
         state_ = State::file_slash;
@@ -517,7 +517,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#file-slash-state
+    // URL Standard #file-slash-state
     case State::file_slash:
       if (c == '/' || c == '\\') {
         state_ = State::file_host;
@@ -541,7 +541,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#file-host-state
+    // URL Standard #file-host-state
     case State::file_host:
       if (c == k_eof || c == '/' || c == '\\' || c == '?' || c == '#') {
         const std::string_view host = buffer();
@@ -573,7 +573,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#path-start-state
+    // URL Standard #path-start-state
     case State::path_start:
       if (special()) {
         state_ = State::path;
@@ -588,7 +588,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#path-state
+    // URL Standard #path-state
     case State::path:
       if (c == k_eof || slash || c == '?' || c == '#') {
         if (!segment_open_) open_segment();
@@ -613,7 +613,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
+    // URL Standard #cannot-be-a-base-url-path-state
     case State::opaque_path:
       if (c == '?') {
         start_query();
@@ -624,7 +624,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#query-state
+    // URL Standard #query-state
     case State::query:
       if (c == '#') {
         start_fragment();
@@ -634,7 +634,7 @@ inline Parser::Failure Parser::step(int c) {
       }
       break;
 
-    // https://url.spec.whatwg.org/#fragment-state
+    // URL Standard #fragment-state
     case State::fragment:
       if (c != k_eof && !copy_run(k_fragment_set)) {
         append_encoded(static_cast<unsigned char>(c), k_fragment_set, out_);
@@ -656,7 +656,7 @@ std::expected<Url, UrlError> Parser::run() {
       static_cast<std::uint32_t>(fragment_start_ != k_none ? fragment_start_ : out_.size());
   url_.search_start_ =
       static_cast<std::uint32_t>(query_start_ != k_none ? query_start_ : url_.hash_start_);
-  // https://url.spec.whatwg.org/#url-serializing step 3: a path that would read as an
+  // URL Standard #url-serializing step 3: a path that would read as an
   // authority ("scheme://") is written behind "/." instead.
   if (!url_.host_ && !url_.opaque_path_ && url_.search_start_ - url_.pathname_start_ > 1 &&
       out_[url_.pathname_start_] == '/' && out_[url_.pathname_start_ + 1] == '/') {
@@ -670,7 +670,7 @@ std::expected<Url, UrlError> Parser::run() {
 
 std::expected<Url, UrlError> parse(std::string_view input, const Url* base) {
   // Leading and trailing C0 controls and spaces go, and so do tabs and newlines
-  // anywhere: https://url.spec.whatwg.org/#concept-basic-url-parser steps 1 to 3.
+  // anywhere: URL Standard #concept-basic-url-parser steps 1 to 3.
   while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_control_or_space(input.back())) input.remove_suffix(1);
   if (input.size() > k_max_input - (base ? base->href_.size() : 0)) {

@@ -51,7 +51,7 @@ bool Url::is_special() const {
   return detail::special_scheme_port(scheme()) >= 0;
 }
 
-// https://url.spec.whatwg.org/#concept-url-origin
+// URL Standard #concept-url-origin
 Origin Url::origin() const {
   const std::string_view s = scheme();
   if (s == "blob") {
@@ -68,7 +68,7 @@ Origin Url::origin() const {
   return OpaqueOrigin{};
 }
 
-// https://html.spec.whatwg.org/multipage/browsers.html#ascii-serialisation-of-an-origin
+// HTML Standard #ascii-serialisation-of-an-origin
 std::string serialize_origin(const Origin& origin) {
   const auto* tuple = std::get_if<TupleOrigin>(&origin);
   if (!tuple) return "null";

@@ -1,6 +1,5 @@
 #pragma once
 // WHATWG URL Standard: the one place where text becomes an address.
-// https://url.spec.whatwg.org/
 //
 // This header is the contract the rest of the program codes against; the parser
 // behind it lives in this folder.
@@ -14,7 +13,7 @@
 
 namespace moorhaven::url {
 
-// https://url.spec.whatwg.org/#concept-host
+// URL Standard #concept-host
 struct Domain {
   std::string ascii;  // lower-case ASCII, after domain to ASCII
   bool operator==(const Domain&) const = default;
@@ -36,10 +35,10 @@ struct EmptyHost {
 };
 using Host = std::variant<Domain, Ipv4Address, Ipv6Address, OpaqueHost, EmptyHost>;
 
-// https://url.spec.whatwg.org/#host-serializing
+// URL Standard #host-serializing
 std::string serialize_host(const Host& host);
 
-// https://html.spec.whatwg.org/multipage/browsers.html#concept-origin
+// HTML Standard #concept-origin
 struct OpaqueOrigin {
   bool operator==(const OpaqueOrigin&) const = default;
 };

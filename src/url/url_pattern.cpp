@@ -25,7 +25,7 @@ enum Field : std::size_t {
   component_count
 };
 
-// https://urlpattern.spec.whatwg.org/#tokenizing
+// URL Pattern Standard #tokenizing
 enum class TokenType {
   open,
   close,
@@ -105,7 +105,7 @@ std::expected<Tokens, std::string> tokenize(std::string_view input, Policy polic
   return tokens;
 }
 
-// https://urlpattern.spec.whatwg.org/#constructor-string-parsing
+// URL Pattern Standard #constructor-string-parsing
 class ConstructorStringParser {
  public:
   using Result = std::array<std::optional<std::string>, component_count>;

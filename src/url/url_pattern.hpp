@@ -1,6 +1,5 @@
 #pragma once
-// URL Pattern Standard, reduced to what the permission gate's remote origin rule needs:
-// https://urlpattern.spec.whatwg.org/
+// The URL Pattern Standard, reduced to what the permission gate's remote origin rule needs.
 //
 // A pattern is written as a constructor string ("https://*.example.com/*"). Each
 // component holds literal text, "*" (any text, possibly empty) and named groups
