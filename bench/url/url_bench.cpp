@@ -107,36 +107,35 @@ void report(benchmark::State& state, std::uint64_t allocations) {
       static_cast<double>(allocations) / (urls * static_cast<double>(state.iterations()));
 }
 
-void bm_parse(benchmark::State& state) {
+// Runs `use` over the whole corpus per iteration, counting the allocations it makes.
+template <typename Use>
+void over_corpus(benchmark::State& state, Use use) {
   const auto& c = corpus();
   std::uint64_t allocations = 0;
   for (auto _ : state) {
     const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
-    for (const auto& address : c.addresses()) {
-      auto parsed = moorhaven::url::parse(address);
-      benchmark::DoNotOptimize(parsed);
-    }
+    for (const auto& address : c.addresses()) use(address);
     allocations += g_allocations.load(std::memory_order_relaxed) - before;
   }
   report(state, allocations);
 }
+
+void bm_parse(benchmark::State& state) {
+  over_corpus(state, [](const std::string& address) {
+    auto parsed = moorhaven::url::parse(address);
+    benchmark::DoNotOptimize(parsed);
+  });
+}
 BENCHMARK(bm_parse);
 
 void bm_parse_and_serialize(benchmark::State& state) {
-  const auto& c = corpus();
-  std::uint64_t allocations = 0;
-  for (auto _ : state) {
-    const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
-    for (const auto& address : c.addresses()) {
-      auto parsed = moorhaven::url::parse(address);
-      if (parsed) {
-        std::string href = parsed->href();
-        benchmark::DoNotOptimize(href);
-      }
+  over_corpus(state, [](const std::string& address) {
+    auto parsed = moorhaven::url::parse(address);
+    if (parsed) {
+      std::string href = parsed->href();
+      benchmark::DoNotOptimize(href);
     }
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
-  }
-  report(state, allocations);
+  });
 }
 BENCHMARK(bm_parse_and_serialize);
 

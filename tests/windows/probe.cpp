@@ -17,6 +17,7 @@
 //                                     that profile folder; prints "error: <text>" or "created"
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -35,6 +36,17 @@ void print(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+template <typename Bytes>
+std::string hex(const Bytes& bytes) {
+  std::string text;
+  for (std::uint8_t byte : bytes) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    text += pair;
+  }
+  return text;
 }
 
 std::string text_of(HWND hwnd) {
@@ -147,15 +159,7 @@ int wmain(int argc, wchar_t** argv) {
     return 3;
   }
   if (command == L"random") {
-    for (int i = 0; i < 2; ++i) {
-      std::string hex;
-      for (std::uint8_t byte : os::random_bytes()) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", byte);
-        hex += pair;
-      }
-      print(hex);
-    }
+    for (int i = 0; i < 2; ++i) print(hex(os::random_bytes()));
     return 0;
   }
   if (command == L"thread") {
@@ -171,13 +175,7 @@ int wmain(int argc, wchar_t** argv) {
       return 1;
     }
     print(std::to_string(icon->width) + "x" + std::to_string(icon->height));
-    std::string hex;
-    for (std::uint8_t byte : icon->rgba) {
-      char pair[3];
-      std::snprintf(pair, sizeof pair, "%02x", byte);
-      hex += pair;
-    }
-    print(hex);
+    print(hex(icon->rgba));
     return 0;
   }
   if (command == L"app-data") {
