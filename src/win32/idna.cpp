@@ -3,30 +3,25 @@
 // choice, set up as the URL Standard asks. Where the DLL is missing (older systems,
 // Wine) the system's IdnToAscii (normaliz) serves, label by label, with flags 0: STD3
 // rules off, unassigned code points refused. It applies IDNA2008's stricter rules.
-#include <windows.h>
-
 #include <cstdint>
 #include <string>
 
 #include "url/idna.hpp"
 #include "url/idna_labels.hpp"
+#include "win32/system.hpp"
 
 namespace moorhaven::url::detail {
 namespace {
 
 std::optional<std::string> label_to_ascii(std::string_view utf8_label) {
   if (utf8_label.empty()) return std::string();
-  const int length = static_cast<int>(utf8_label.size());
-  const int wide_length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8_label.data(), length, nullptr, 0);
-  if (wide_length <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8_label.data(), length, wide.data(),
-                      wide_length);
-  const int ascii_length = IdnToAscii(0, wide.data(), wide_length, nullptr, 0);
+  const auto wide = win32::to_wide(utf8_label);
+  if (!wide) return std::nullopt;
+  const int wide_length = static_cast<int>(wide->size());
+  const int ascii_length = IdnToAscii(0, wide->data(), wide_length, nullptr, 0);
   if (ascii_length <= 0) return std::nullopt;
   std::wstring ascii(static_cast<std::size_t>(ascii_length), L'\0');
-  if (IdnToAscii(0, wide.data(), wide_length, ascii.data(), ascii_length) != ascii_length) {
+  if (IdnToAscii(0, wide->data(), wide_length, ascii.data(), ascii_length) != ascii_length) {
     return std::nullopt;
   }
   std::string result;
@@ -51,10 +46,10 @@ struct UIDNAInfo {
   std::int32_t reserved_i2;
   std::int32_t reserved_i3;
 };
-using OpenUts46 = UIDNA* (*)(std::uint32_t options, int* error);
-using NameToAsciiUtf8 = std::int32_t (*)(const UIDNA* idna, const char* name, std::int32_t length,
-                                         char* dest, std::int32_t capacity, UIDNAInfo* info,
-                                         int* error);
+using OpenUts46 = UIDNA*(std::uint32_t options, int* error);
+using NameToAsciiUtf8 = std::int32_t(const UIDNA* idna, const char* name, std::int32_t length,
+                                     char* dest, std::int32_t capacity, UIDNAInfo* info,
+                                     int* error);
 
 constexpr std::uint32_t k_check_bidi = 4, k_check_contextj = 8, k_nontransitional = 0x10;
 // Empty labels, lengths and hyphens: ICU always reports them, UTS #46 with the URL
@@ -64,7 +59,7 @@ constexpr int k_buffer_overflow = 15;
 
 struct SystemIcu {
   const UIDNA* idna = nullptr;
-  NameToAsciiUtf8 name_to_ascii = nullptr;
+  NameToAsciiUtf8* name_to_ascii = nullptr;
 };
 
 const SystemIcu& system_icu() {
@@ -73,10 +68,8 @@ const SystemIcu& system_icu() {
     // From System32 only: a DLL of that name beside the program must not be picked up.
     HMODULE dll = LoadLibraryExW(L"icu.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!dll) return loaded;
-    const auto open = reinterpret_cast<OpenUts46>(
-        reinterpret_cast<void*>(GetProcAddress(dll, "uidna_openUTS46")));
-    const auto convert = reinterpret_cast<NameToAsciiUtf8>(
-        reinterpret_cast<void*>(GetProcAddress(dll, "uidna_nameToASCII_UTF8")));
+    const auto open = win32::find_function<OpenUts46>(dll, "uidna_openUTS46");
+    const auto convert = win32::find_function<NameToAsciiUtf8>(dll, "uidna_nameToASCII_UTF8");
     if (!open || !convert) return loaded;
     int error = 0;
     const UIDNA* idna = open(k_check_bidi | k_check_contextj | k_nontransitional, &error);

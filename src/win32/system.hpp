@@ -16,10 +16,33 @@
 
 namespace moorhaven::win32 {
 
-// UTF-8 to UTF-16; absent when the text is not valid UTF-8.
-std::optional<std::wstring> to_wide(std::string_view text);
+// UTF-8 to UTF-16; absent when the text is not valid UTF-8. Inline, so that the URL
+// library's name mapping can use it without the rest of the backend.
+inline std::optional<std::wstring> to_wide(std::string_view text) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length) !=
+      length) {
+    return std::nullopt;
+  }
+  return wide;
+}
+
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-std::string to_utf8(std::wstring_view text);
+inline std::string to_utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
 
 // The system's message for an error code, as "<message> (os error <code>)".
 Error os_error(DWORD code);
