@@ -10,15 +10,18 @@
 
 #include "context/content_table.hpp"
 #include "context/permissions.hpp"
+#include "product_identity.h"
 
 namespace moorhaven {
 
-// Identity. The identifier names the per-user folder that holds the engine's profile.
-inline constexpr std::string_view k_product_name = "Moorhaven";
-inline constexpr std::string_view k_main_binary_name = "Moorhaven";
-inline constexpr std::string_view k_version_text = "1.0.0";
-inline constexpr std::string_view k_identifier = "com.lanternfield.moorhaven.desktop";
-inline constexpr std::string_view k_package_name = "moorhaven-desktop";
+// Identity, from the build's one description of the product (cmake/identity.cmake),
+// which the packages and the executable's version block share. The identifier names
+// the per-user folder that holds the engine's profile.
+inline constexpr std::string_view k_product_name = MOORHAVEN_PRODUCT_NAME;
+inline constexpr std::string_view k_main_binary_name = MOORHAVEN_MAIN_BINARY_NAME;
+inline constexpr std::string_view k_version_text = MOORHAVEN_VERSION_TEXT;
+inline constexpr std::string_view k_identifier = MOORHAVEN_IDENTIFIER;
+inline constexpr std::string_view k_package_name = MOORHAVEN_PACKAGE_NAME;
 inline constexpr std::string_view k_main_label = "main";
 
 struct SemanticVersion {

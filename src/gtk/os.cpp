@@ -101,7 +101,14 @@ std::optional<WindowIcon> load_default_window_icon() {
 }
 
 Result<Platform> create_platform(const AppContext& context) {
+  // The desktop entry is named after the identifier: as the program's name it becomes the
+  // window's Wayland application id and the instance part of its X11 WM_CLASS, and the
+  // product name its class part (the entry's StartupWMClass), so that docks and menus
+  // match the window to its entry.
+  // GTK sets the class from the name while it starts, so the class comes after.
+  g_set_prgname(context.config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+  if (context.config.product_name) gdk_set_program_class(context.config.product_name->c_str());
   Platform platform;
   platform.shell = std::make_unique<gtk::Shell>(context.default_window_icon);
   platform.engine = std::make_unique<webkitgtk::Engine>();
