@@ -8,7 +8,9 @@
 ;   PRODUCT_NAME PUBLISHER VERSION VERSION_QUAD IDENTIFIER EXECUTABLE ICON OUTFILE
 ;   [WEBVIEW2_LOADER]
 
-Unicode true
+; Moorhaven.exe is x64 only, and so is the installer: a 64-bit stub also runs
+; in a 64-bit-only Wine.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, as a member would use it, on a virtual X display:
+# a silent install for one user, the installed client starting from its install folder,
+# a silent uninstall that keeps the profile, and one that is asked to remove it.
+#
+#   tests/packaging/wine_installer.sh <cross build folder> [screenshot.png]
+#
+# Everything the run creates (Wine prefix, HOME, X display, window manager) is its own
+# and goes away at the end; KEEP=1 keeps the folder for a look afterwards.
+set -uo pipefail
+
+build=$(realpath "${1:?usage: wine_installer.sh <cross build folder> [screenshot.png]}")
+screenshot=${2:-}
+installer=$(find "$build" -maxdepth 1 -name 'Moorhaven-*-setup.exe' -print -quit)
+with_loader=$build/packaging/windows/with-loader-setup.exe
+for file in "$installer" "$with_loader"; do
+  [[ -f $file ]] || { echo "missing in the cross build: ${file:-the installer} (is makensis installed?)" >&2; exit 1; }
+done
+
+SECONDS=0
+work=$(mktemp -d /tmp/moorhaven-installer.XXXXXX)
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all USER=ci HOME=$work/home
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$HOME"
+
+xvfb_pid='' openbox_pid=''
+cleanup() {
+  wineserver -k >/dev/null 2>&1
+  [[ -n $openbox_pid ]] && kill "$openbox_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  if [[ ${KEEP:-} == 1 ]]; then echo "kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+failures=0
+check() {  # check <description> <command...>
+  local what=$1
+  shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); false; fi
+}
+equals() { [[ $1 == "$2" ]] || { printf '  expected: %s\n  actual:   %s\n' "$2" "$1"; false; }; }
+absent() { [[ ! -e $1 ]] || { echo "  still there: $1"; false; }; }
+wait_window() {  # wait_window <exact title> -> its X id
+  for _ in $(seq 300); do
+    xdotool search --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_absent() {  # wait_absent <path>: NSIS's uninstaller finishes in a copy of itself
+  for _ in $(seq 300); do [[ -e $1 ]] || return 0; sleep 0.1; done
+  return 1
+}
+
+display=90
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# Without a window manager every closed window costs Wine two seconds.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
+wineserver -p >/dev/null 2>&1 </dev/null
+wineboot --init >"$work/boot.log" 2>&1 </dev/null
+
+user_dir=$WINEPREFIX/drive_c/users/$USER
+program_dir=$user_dir/AppData/Local/Programs/Moorhaven
+shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Moorhaven.lnk"
+profile=$user_dir/AppData/Local/com.lanternfield.moorhaven.desktop
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\com.lanternfield.moorhaven.desktop'
+reg_value() {  # reg_value <name> -> the value's data, as `reg query` prints it
+  wine reg query "$key" /v "$1" 2>/dev/null </dev/null | tr -d '\r' |
+    sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+install() { wine "$1" /S >"$work/install.log" 2>&1 </dev/null; }
+uninstall() {  # uninstall [options]: silent, then waits until its files are gone
+  wine "$program_dir/Uninstall.exe" /S "$@" >"$work/uninstall.log" 2>&1 </dev/null
+  wait_absent "$program_dir"
+}
+
+# --- a silent install, for this user only --------------------------------------------
+install "$installer"
+check "the silent install succeeds" equals "$?" 0
+check "the client is in the user's programs folder" test -f "$program_dir/Moorhaven.exe"
+check "... with its uninstaller" test -f "$program_dir/Uninstall.exe"
+check "no WebView2Loader.dll when the build was given none" absent "$program_dir/WebView2Loader.dll"
+check "the Start menu has a Moorhaven shortcut" test -f "$shortcut"
+check "the shortcut points at the installed client" \
+  grep -qa 'Programs.Moorhaven.Moorhaven\.exe' <(iconv -f UTF-16LE -t UTF-8 -c "$shortcut"; cat "$shortcut")
+check "Add/Remove Programs lists the name" equals "$(reg_value DisplayName)" Moorhaven
+check "... the version" equals "$(reg_value DisplayVersion)" 1.0.0
+check "... the publisher" equals "$(reg_value Publisher)" Lanternfield
+check "... the icon" equals "$(reg_value DisplayIcon)" 'C:\users\ci\AppData\Local\Programs\Moorhaven\Moorhaven.exe,0'
+check "... and the silent uninstaller" \
+  equals "$(reg_value QuietUninstallString)" '"C:\users\ci\AppData\Local\Programs\Moorhaven\Uninstall.exe" /S'
+check "nothing is written for all users" \
+  absent "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Moorhaven.lnk"
+
+# --- the installed client starts --------------------------------------------------------
+# Without a WebView2 runtime in the prefix it shows its window, then the runtime-missing
+# dialog over it; closing the dialog ends it.
+wine "$program_dir/Moorhaven.exe" >"$work/client.out" 2>&1 </dev/null &
+client=$!
+dialog=$(wait_window Error)
+check "the installed client opens its Moorhaven window" \
+  bash -c "[[ -n \$(xdotool search --name '^Moorhaven\$') ]]"
+check "... and says that the WebView2 runtime is missing" test -n "$dialog"
+[[ -n $screenshot ]] && import -display "$DISPLAY" -window root "$screenshot"
+if [[ -n $dialog ]]; then
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+  xdotool key Return
+fi
+for _ in $(seq 200); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
+kill "$client" 2>/dev/null
+
+# --- a silent uninstall keeps the member's profile ----------------------------------
+mkdir -p "$profile/EBWebView"
+echo "signed in" >"$profile/EBWebView/Cookies"
+uninstall
+check "the silent uninstall removes the install folder" absent "$program_dir"
+check "... the shortcut" absent "$shortcut"
+check "... and the Add/Remove Programs entry" equals "$(reg_value DisplayName)" ''
+check "... and keeps the profile with the sign-in" test -f "$profile/EBWebView/Cookies"
+
+# --- a given loader goes with the client, and asked to, uninstall removes the profile ---
+install "$with_loader"
+check "a build given WebView2Loader.dll installs it beside the client" \
+  test -f "$program_dir/WebView2Loader.dll"
+uninstall /REMOVEPROFILE
+check "uninstalling removes the loader with the client" absent "$program_dir"
+check "/REMOVEPROFILE removes the profile as well" absent "$profile"
+
+echo "installer tests took ${SECONDS} s"
+if ((failures > 0)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all installer checks passed"
