@@ -52,6 +52,18 @@ wait_absent() {  # wait_absent <path>: NSIS's uninstaller finishes in a copy of 
   return 1
 }
 
+# --- the installer as a file ---------------------------------------------------------
+# Wine never asks for elevation, so only the manifest shows that Windows will not either.
+manifest=$(wrestool -x --type=24 --name=1 --raw "$installer" 2>/dev/null)
+check "the installer asks for no administrator rights" \
+  grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest"
+# The version block's strings, keys and values run together once the zeros are gone.
+version_block=$(wrestool -x --type=16 --name=1 --raw "$installer" 2>/dev/null |
+  iconv -f UTF-16LE -t UTF-8 -c | tr -d '\0\n')
+for entry in ProductNameMoorhaven ProductVersion1.0.0 CompanyNameLanternfield; do
+  check "the installer's version block has $entry" grep -qF "$entry" <<<"$version_block"
+done
+
 display=90
 while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
