@@ -77,20 +77,21 @@ Section "${PRODUCT_NAME}" SecProgram
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; Off unless chosen: the profile holds the member's sign-in and the site's data. It goes
+; first, so that an uninstall is over once the program's folder has gone.
+Section /o "un.Sign-in and site data" UnSecProfile
+  RMDir /r "${PROFILE_DIR}"
+SectionEnd
+
 Section "un.${PRODUCT_NAME}" UnSecProgram
   SectionIn RO
   Delete "${SHORTCUT}"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
   Delete "$INSTDIR\${EXECUTABLE}"
   Delete "$INSTDIR\WebView2Loader.dll"
   Delete "$INSTDIR\Uninstall.exe"
-  ; Only if empty: never take files the member put there.
+  ; Last, and only if empty: never take files the member put there.
   RMDir "$INSTDIR"
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
-SectionEnd
-
-; Off unless chosen: the profile holds the member's sign-in and the site's data.
-Section /o "un.Sign-in and site data" UnSecProfile
-  RMDir /r "${PROFILE_DIR}"
 SectionEnd
 
 Function un.onInit
