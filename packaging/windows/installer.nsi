@@ -5,7 +5,8 @@
 ;
 ; Built by packaging/windows/CMakeLists.txt, which passes every name and the version
 ; (-D on makensis's command line) from the build's one description of the product:
-;   PRODUCT_NAME PUBLISHER VERSION VERSION_QUAD IDENTIFIER EXECUTABLE ICON OUTFILE
+;   PRODUCT_NAME PUBLISHER VERSION VERSION_QUAD IDENTIFIER EXECUTABLE EXECUTABLE_PATH
+;   ICON OUTFILE
 ;   [WEBVIEW2_LOADER]
 
 ; Moorhaven.exe is x64 only, and so is the installer: a 64-bit stub also runs
@@ -37,7 +38,7 @@ VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT_NAME} Setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
