@@ -55,6 +55,26 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; A running client holds its executable open, and Windows would refuse to replace or
+; delete it, leaving a program half updated or half removed: ask for it to be closed
+; first. Silent runs give up at once (exit code 2). The class is the main window's
+; (src/win32/window_shell.cpp).
+!macro CLOSE_CLIENT_FIRST
+  ${Do}
+    FindWindow $0 "MoorhavenWindow"
+    ${If} $0 = 0
+      ${Break}
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${PRODUCT_NAME} is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY +2
+    Abort
+  ${Loop}
+!macroend
+
+Function .onInit
+  !insertmacro CLOSE_CLIENT_FIRST
+FunctionEnd
+
 Section "${PRODUCT_NAME}" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
@@ -96,6 +116,7 @@ Section "un.${PRODUCT_NAME}" UnSecProgram
 SectionEnd
 
 Function un.onInit
+  !insertmacro CLOSE_CLIENT_FIRST
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/REMOVEPROFILE" $1

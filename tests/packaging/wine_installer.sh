@@ -119,6 +119,15 @@ check "the installed client opens its Moorhaven window" \
   bash -c "[[ -n \$(xdotool search --name '^Moorhaven\$') ]]"
 check "... and says that the WebView2 runtime is missing" test -n "$dialog"
 [[ -n $screenshot ]] && import -display "$DISPLAY" -window root "$screenshot"
+# Neither the installer nor the uninstaller touches a running client's files.
+wine "$installer" /S >"$work/busy.log" 2>&1 </dev/null
+check "a silent install over the running client refuses (exit code 2)" equals "$?" 2
+# _?= runs the uninstaller in place instead of from a copy, so that its exit code is seen.
+wine "$program_dir/Uninstall.exe" /S '_?=C:\users\ci\AppData\Local\Programs\Moorhaven' \
+  >"$work/busy.log" 2>&1 </dev/null
+check "a silent uninstall while it runs refuses (exit code 2)" equals "$?" 2
+check "... and leaves it installed" \
+  bash -c "[[ -f '$program_dir/Moorhaven.exe' && -f '$shortcut' ]]"
 if [[ -n $dialog ]]; then
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
   xdotool key Return
