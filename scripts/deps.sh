@@ -13,7 +13,7 @@ test_packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 icoutils python3-pefile
   chromium
   clang-19 libclang-rt-19-dev
-  nsis desktop-file-utils appstream dpkg-dev file
+  nsis desktop-file-utils appstream dpkg-dev file libglib2.0-bin
 )
 
 install_packages() {
