@@ -101,11 +101,11 @@ std::optional<WindowIcon> load_default_window_icon() {
 }
 
 Result<Platform> create_platform(const AppContext& context) {
-  // The desktop entry is named after the identifier: as the program's name it becomes the
-  // window's Wayland application id and the instance part of its X11 WM_CLASS, and the
-  // product name its class part (the entry's StartupWMClass), so that docks and menus
+  // The desktop entry is named after the identifier. As the program's name (set before GTK
+  // starts) it becomes the window's Wayland application id and the instance part of its
+  // X11 WM_CLASS; the class part is the product name, the entry's StartupWMClass, set
+  // after, since GTK derives the class from the name while it starts. Docks and menus then
   // match the window to its entry.
-  // GTK sets the class from the name while it starts, so the class comes after.
   g_set_prgname(context.config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
   if (context.config.product_name) gdk_set_program_class(context.config.product_name->c_str());
