@@ -24,7 +24,11 @@ std::string scheme_filter(std::string_view scheme, bool secure) {
 std::optional<std::string> scheme_of_request(const url::Url& address,
                                              const std::map<std::string, SchemeHandler>& schemes,
                                              bool secure) {
-  if (address.scheme() != (secure ? "https" : "http") || address.port()) return std::nullopt;
+  // Exactly the filter's addresses: no port, and no credentials before the host.
+  if (address.scheme() != (secure ? "https" : "http") || address.port() ||
+      !address.username().empty() || !address.password().empty()) {
+    return std::nullopt;
+  }
   const std::string_view host = address.hostname();
   if (!host.ends_with(k_scheme_host_suffix)) return std::nullopt;
   const std::string name(host.substr(0, host.size() - k_scheme_host_suffix.size()));

@@ -19,8 +19,8 @@ namespace moorhaven::webview2 {
 // N.localhost.example or N.example.com.
 std::string scheme_filter(std::string_view scheme, bool secure);
 
-// The custom scheme a request address belongs to: http(s)://N.localhost with no port,
-// N one of `schemes`. Empty for any other address.
+// The custom scheme a request address belongs to: http(s)://N.localhost with no port and
+// no credentials, N one of `schemes`. Empty for any other address.
 std::optional<std::string> scheme_of_request(const url::Url& address,
                                              const std::map<std::string, SchemeHandler>& schemes,
                                              bool secure);
