@@ -31,12 +31,14 @@ void HostWebView::container_resized(RECT bounds) {
   if (!controller_) return;
   controller_->put_Bounds(bounds);
   // Back from a minimised window: show the page again, as the record wants it.
-  controller_->put_IsVisible(settings_.visible ? TRUE : FALSE);
+  if (std::exchange(minimized_, false) && settings_.visible) controller_->put_IsVisible(TRUE);
 }
 
 void HostWebView::window_minimized() {
   // A hidden web view lets the engine throttle the page while nobody sees it.
-  if (controller_) controller_->put_IsVisible(FALSE);
+  if (!controller_ || minimized_) return;
+  minimized_ = true;
+  if (settings_.visible) controller_->put_IsVisible(FALSE);
 }
 
 void HostWebView::window_moved() {

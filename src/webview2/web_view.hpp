@@ -78,6 +78,7 @@ class HostWebView final : public WebView,
   std::string window_label_;
   win32::Win32Window* window_;
   HWND container_ = nullptr;
+  bool minimized_ = false;  // hidden while its window is minimised
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
