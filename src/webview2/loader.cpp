@@ -1,6 +1,7 @@
 #include "webview2/loader.hpp"
 
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "webview2/loader_rules.hpp"
@@ -11,14 +12,10 @@ namespace {
 // Where a runtime keeps the DLL that starts it, inside its version folder.
 constexpr wchar_t k_runtime_dll[] = L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 
-// The runtime's creation entry point. The first parameter is one byte wide.
-using CreateInternal =
-    HRESULT STDMETHODCALLTYPE(bool, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
-                              ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
-using CreateWithOptions = HRESULT STDAPICALLTYPE(
-    PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
-using GetVersion = HRESULT STDAPICALLTYPE(PCWSTR browser_folder, LPWSTR* version);
+// The entry points, as find_function takes them.
+using CreateInternal = std::remove_pointer_t<PFN_CreateWebViewEnvironmentWithOptionsInternal>;
+using CreateWithOptions = std::remove_pointer_t<PFN_CreateCoreWebView2EnvironmentWithOptions>;
+using GetVersion = std::remove_pointer_t<PFN_GetAvailableCoreWebView2BrowserVersionString>;
 
 std::wstring executable_path() {
   std::wstring path(MAX_PATH, L'\0');

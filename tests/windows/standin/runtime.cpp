@@ -216,6 +216,14 @@ class Controller final : public Object<ICoreWebView2Controller4,
     view_->closed = true;
     return result;
   }
+  HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) override {
+    allow_external_drop_ = allow;
+    return call("ICoreWebView2Controller4.put_AllowExternalDrop", bool_text(allow));
+  }
+  HRESULT STDMETHODCALLTYPE get_AllowExternalDrop(BOOL* allow) override {
+    *allow = allow_external_drop_;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) override {
     return call("ICoreWebView2Controller2.put_DefaultBackgroundColor",
                 std::to_string(c.R) + " " + std::to_string(c.G) + " " + std::to_string(c.B) + " " +
@@ -235,6 +243,7 @@ class Controller final : public Object<ICoreWebView2Controller4,
   Ref<WebView> view_;
   RECT bounds_{};
   BOOL visible_ = TRUE;
+  BOOL allow_external_drop_ = TRUE;
 };
 
 class Environment final

@@ -10,7 +10,7 @@
 //   {"theme": "dark" | "light"}                the system's app theme changes
 //   {"drop_target": true}                      logs whether a drop target is on the engine window
 //   {"wait": <milliseconds>}
-// "{invoke-key}" in a header value or body stands for the key of the invoke script the
+// "{invoke-key}" in a header value, a body or a message stands for the key of the invoke script the
 // program registered, which a page has. Lines starting with # are comments.
 #include <ole2.h>
 #include <cstdio>
@@ -114,13 +114,14 @@ void play_from(Ref<WebView> view, std::size_t index) {
                           to_wide(step["request"].get<std::string>()),
                           {},
                           to_utf8(with_key(step.value("body", ""), key))};
-      for (const auto& [name, value] : step.value("headers", json::object()).items()) {
+      const json headers = step.value("headers", json::object());
+      for (const auto& [name, value] : headers.items()) {
         request.headers.emplace_back(to_wide(name), with_key(value.get<std::string>(), key));
       }
       return view->raise_web_resource_requested(request, next);
     } else if (step.contains("message")) {
       view->raise_web_message(to_wide(step.value("source", "")),
-                              to_wide(step["message"].get<std::string>()));
+                              with_key(step["message"].get<std::string>(), view->invoke_key()));
     } else if (step.contains("new_window")) {
       view->raise_new_window(to_wide(step["new_window"].get<std::string>()));
     } else if (step.contains("close")) {
