@@ -128,12 +128,13 @@ class Response final
         status_(status),
         reason_(reason ? reason : L""),
         headers_(new ResponseHeaders) {
-    // "Name: value" lines, separated by CRLF, as the engine takes them.
+    // The raw header text: "Name: value" lines delimited by newlines (CRLF or LF).
     std::wstring_view rest = headers ? headers : L"";
     while (!rest.empty()) {
-      const std::size_t end = rest.find(L"\r\n");
-      const std::wstring_view line = rest.substr(0, end);
-      rest = end == std::wstring_view::npos ? std::wstring_view{} : rest.substr(end + 2);
+      const std::size_t end = rest.find(L'\n');
+      std::wstring_view line = rest.substr(0, end);
+      rest = end == std::wstring_view::npos ? std::wstring_view{} : rest.substr(end + 1);
+      if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
       const std::size_t colon = line.find(L':');
       if (colon == std::wstring_view::npos) continue;
       std::wstring_view value = line.substr(colon + 1);

@@ -3,6 +3,8 @@
 #include <cwctype>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine.hpp"
 
 namespace standin {
@@ -238,13 +240,17 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
 }
 
 std::wstring WebView::invoke_key() const {
-  static constexpr std::wstring_view k_start = L"const key = \"";
+  // `const key = <JavaScript string literal>;`, a literal that JSON reads too.
+  static constexpr std::wstring_view k_start = L"const key = ";
   for (const std::wstring& script : scripts_) {
     const std::size_t at = script.find(k_start);
     if (at == std::wstring::npos) continue;
     const std::size_t from = at + k_start.size();
-    const std::size_t end = script.find(L'"', from);
-    if (end != std::wstring::npos) return script.substr(from, end - from);
+    const std::size_t end = script.find(L';', from);
+    if (end == std::wstring::npos) continue;
+    const auto literal = nlohmann::json::parse(to_utf8(script.substr(from, end - from)), nullptr,
+                                               /*allow_exceptions=*/false);
+    if (literal.is_string()) return to_wide(literal.get<std::string>());
   }
   return {};
 }
