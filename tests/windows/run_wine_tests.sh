@@ -173,6 +173,17 @@ for _ in $(seq 50); do grep -q '^ICoreWebView2Controller.MoveFocus' "$work/engin
 check "through the loader beside it, the client starts the runtime and shows the site" \
   grep -q '^ICoreWebView2.Navigate "https://community.moorhaven.example/"$' "$work/engine.log"
 check "the profile folder is made in Local AppData" test -d "$profile"
+logged() {  # logged <exact line>: waits up to 2 s for the stand-in to log it
+  for _ in $(seq 20); do grep -qxF "$1" "$work/engine.log" && return 0; sleep 0.1; done
+  return 1
+}
+if [[ -n $window ]]; then
+  xdotool windowsize "$window" 1000 900
+  check "the web view takes the window's new client size" logged 'ICoreWebView2Controller.put_Bounds [0,0,1000,900]'
+  xdotool windowmove "$window" 40 30
+  check "the engine is told when the window moves" \
+    logged 'ICoreWebView2Controller.NotifyParentWindowPositionChanged'
+fi
 [[ -n $window ]] && press "$window" alt+F4
 wait_gone "$client"
 status=$?
@@ -220,7 +231,7 @@ for call in CreateWebViewEnvironmentWithOptionsInternal \
   status=$?
   check "a failing $call ends the client with a failure status ($status)" failed "$status"
   check "... and the engine's error text" matches "$(tr -d '\r' <"$work/failing.err")" \
-    '^Failed to setup app: error encountered during setup hook: failed to create webview: WebView2 error: .*0x80004005.*$'
+    '^Failed to setup app: error encountered during setup hook: failed to create webview: WebView2 error: [^ ].* \(0x80004005\)$'
 done
 
 # --- the profile folder, through create_web_view ---------------------------------------
