@@ -333,6 +333,11 @@ WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1 runtime_case "the channel preference puts 
   "1|132.0.1.1 canary|$b" "HKLM:stable:$rt\\a\\131.0.2903.146" "HKLM:canary:$rt\\b\\132.0.1.1"
 WEBVIEW2_RELEASE_CHANNELS=1 runtime_case "the channel list leaves out Stable" "1|132.0.1.1 beta|$b" \
   "HKLM:stable:$rt\\a\\131.0.2903.146" "HKLM:beta:$rt\\b\\132.0.1.1"
+policy='HKCU\Software\Policies\Microsoft\Edge\WebView2\ReleaseChannels'
+wine reg add "$policy" /v moorhaven_probe.exe /d 1 /f >/dev/null 2>&1
+runtime_case "an administrator's policy for this executable counts as the variable does" \
+  "1|132.0.1.1 beta|$b" "HKLM:stable:$rt\\a\\131.0.2903.146" "HKLM:beta:$rt\\b\\132.0.1.1"
+wine reg delete "$policy" /f >/dev/null 2>&1
 WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="C:$rt\\nodll\\133.0.0.1" runtime_case \
   "a given folder without the runtime means none, whatever is installed" "0||" "HKLM:stable:$rt\\a\\131.0.2903.146"
 
