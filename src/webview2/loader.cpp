@@ -153,7 +153,7 @@ void RuntimeLoader::search_runtime(const std::wstring& executable_folder) {
     runtime_type_ = 1;
     module_path_ = dll;
     // A fixed-version runtime's folder is usually named after its version.
-    if (const auto version = usable_runtime_version(folder)) {
+    if (usable_runtime_version(folder)) {
       version_ = folder.substr(folder.find_last_of(L"\\/") + 1);
     }
     return;
