@@ -129,12 +129,8 @@ void HostWebView::take_drops() {
   // ours replaces it on each, so the page never receives a dragged file.
   EnumChildWindows(
       container_,
-      [](HWND child, LPARAM state) -> BOOL {
-        auto* self = reinterpret_cast<HostWebView*>(state);
-        RevokeDragDrop(child);  // the system lets go of the engine's target
-        if (SUCCEEDED(RegisterDragDrop(child, self->drop_target_.get()))) {
-          self->drop_windows_.push_back(child);
-        }
+      [](HWND child, LPARAM self) -> BOOL {
+        reinterpret_cast<HostWebView*>(self)->take_drops_on(child);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(this));
@@ -142,6 +138,17 @@ void HostWebView::take_drops() {
   if (auto controller4 = query<ICoreWebView2Controller4>(controller_.get())) {
     controller4->put_AllowExternalDrop(FALSE);
   }
+}
+
+void HostWebView::take_drops_on(HWND window) {
+  RevokeDragDrop(window);  // the system lets go of the engine's target
+  if (SUCCEEDED(RegisterDragDrop(window, drop_target_.get()))) drop_windows_.push_back(window);
+}
+
+void HostWebView::child_created(HWND child) {
+  // A window the engine makes after creation: ours goes there first, so the engine's
+  // own registration finds the window taken.
+  if (drop_target_) take_drops_on(child);
 }
 
 }  // namespace moorhaven::webview2

@@ -60,11 +60,12 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   }
   HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
     if (!allow) return E_POINTER;
-    *allow = FALSE;  // the member signs in to the site, never with the system's account
+    *allow = single_sign_on_ ? TRUE : FALSE;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) override {
+    single_sign_on_ = allow != FALSE;
+    return S_OK;
   }
 
   HRESULT STDMETHODCALLTYPE get_AreBrowserExtensionsEnabled(BOOL* value) override {
@@ -94,6 +95,8 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   }
 
   EnvironmentSettings s_;
+  // The member signs in to the site itself, never with the system's account.
+  bool single_sign_on_ = false;
   std::atomic<ULONG> count_ = 1;
 };
 

@@ -41,6 +41,7 @@ class HostWebView final : public WebView,
   void window_moved() override;
   void window_focused() override;
   void theme_changed(Theme theme) override;
+  void child_created(HWND child) override;
   void window_destroying() override;
 
  private:
@@ -67,6 +68,7 @@ class HostWebView final : public WebView,
 
   // File drops (drop_target.cpp).
   void take_drops();
+  void take_drops_on(HWND window);
 
   // Subscribes `f` to an event of `source`; the registration is removed on teardown.
   template <class H, class S, class F>

@@ -51,10 +51,6 @@ PhysicalSize frame_of(HWND hwnd, UINT dpi) {
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-LRESULT CALLBACK container_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
 Result<void> register_classes() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window{};
@@ -68,7 +64,7 @@ Result<void> register_classes() {
   // No class icon: a window without an icon of its own gets the system's default one.
   WNDCLASSEXW container{};
   container.cbSize = sizeof container;
-  container.lpfnWndProc = &container_procedure;
+  container.lpfnWndProc = &Win32Window::container_procedure;
   container.hInstance = instance;
   container.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   container.lpszClassName = k_container_class;
@@ -175,6 +171,25 @@ void Win32Window::remove_container(HWND container) {
     DestroyWindow(container);
     return;
   }
+}
+
+LRESULT CALLBACK Win32Window::container_procedure(HWND hwnd, UINT message, WPARAM wparam,
+                                                  LPARAM lparam) {
+  // Every window made inside the container, at any depth, is announced here first.
+  if (message == WM_PARENTNOTIFY && LOWORD(wparam) == WM_CREATE) {
+    auto* window =
+        reinterpret_cast<Win32Window*>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
+    if (window != nullptr) {
+      for (const Container& c : window->containers_) {
+        if (c.hwnd == hwnd && c.client) {
+          const std::shared_ptr<ContainerClient> client = c.client;
+          client->child_created(reinterpret_cast<HWND>(lparam));
+          break;
+        }
+      }
+    }
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 template <class F>

@@ -23,6 +23,8 @@ class ContainerClient {
   virtual void window_moved() = 0;
   virtual void window_focused() = 0;
   virtual void theme_changed(Theme theme) = 0;
+  // A window was made somewhere inside the container (the engine makes its own).
+  virtual void child_created(HWND child) = 0;
   // The window is being destroyed; its child windows still exist.
   virtual void window_destroying() = 0;
 };
@@ -50,6 +52,9 @@ class Win32Window final : public Window {
   // The theme the window's content follows.
   Theme theme() const { return system_theme(); }
 
+  // The window procedure of the container class.
+  static LRESULT CALLBACK container_procedure(HWND hwnd, UINT message, WPARAM wparam,
+                                              LPARAM lparam);
   // The window procedure of the main window class.
   static LRESULT CALLBACK procedure_entry(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
