@@ -76,9 +76,12 @@ Result<void> pump_until(const bool& done) {
 }
 
 Result<void> HostWebView::create(RuntimeLoader& loader) {
+  // The window may be closed while a step waits for the engine: every step after a wait
+  // first makes sure it still has a window to work in.
   auto created = [&]() -> Result<void> {
     if (auto r = create_environment(loader); !r) return r;
     if (auto r = create_controller(); !r) return r;
+    if (auto r = still_open(); !r) return r;
     if (auto r = apply_theme(settings_.theme.value_or(window_->theme())); !r) return r;
     if (auto r = apply_settings(); !r) return r;
     if (auto r = register_events(); !r) return r;
@@ -93,6 +96,13 @@ Result<void> HostWebView::create(RuntimeLoader& loader) {
     if (container_) window_->remove_container(std::exchange(container_, nullptr));
   }
   return created;
+}
+
+Result<void> HostWebView::still_open() const {
+  if (window_closed_ || !webview_) {
+    return std::unexpected(creation_error("the window was closed while the web view was made"));
+  }
+  return {};
 }
 
 Result<void> HostWebView::create_environment(RuntimeLoader& loader) {
@@ -120,6 +130,7 @@ Result<void> HostWebView::create_environment(RuntimeLoader& loader) {
 }
 
 Result<void> HostWebView::create_controller() {
+  if (window_closed_) return std::unexpected(creation_error("the window was closed"));
   auto container = window_->create_container(settings_.visible);
   if (!container) return std::unexpected(container.error());
   container_ = *container;
@@ -231,6 +242,7 @@ Result<void> HostWebView::apply_settings() {
 }
 
 Result<void> HostWebView::add_script(const std::string& source) {
+  if (auto r = still_open(); !r) return r;
   const auto text = win32::to_wide(source);
   if (!text) return std::unexpected(creation_error("a document-start script is not UTF-8"));
   auto added = await_completion<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
@@ -242,6 +254,7 @@ Result<void> HostWebView::add_script(const std::string& source) {
 }
 
 Result<void> HostWebView::navigate() {
+  if (auto r = still_open(); !r) return r;
   Steps steps;
   if (settings_.start_address) {
     std::vector<std::string> schemes;

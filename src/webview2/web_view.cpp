@@ -56,6 +56,7 @@ void HostWebView::theme_changed(Theme theme) {
 }
 
 void HostWebView::window_destroying() {
+  window_closed_ = true;
   teardown();
 }
 

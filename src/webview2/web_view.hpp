@@ -52,6 +52,7 @@ class HostWebView final : public WebView,
   Result<void> apply_theme(Theme theme);
   Result<void> add_script(const std::string& source);
   Result<void> navigate();
+  Result<void> still_open() const;
 
   // Event wiring (events.cpp).
   Result<void> register_events();
@@ -80,7 +81,8 @@ class HostWebView final : public WebView,
   std::string window_label_;
   win32::Win32Window* window_;
   HWND container_ = nullptr;
-  bool minimized_ = false;  // hidden while its window is minimised
+  bool minimized_ = false;      // hidden while its window is minimised
+  bool window_closed_ = false;  // the window is gone or going
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
