@@ -51,7 +51,9 @@ Result<void> HostWebView::register_events() {
   if (auto added = add_script(std::string(scripts::host_channel_webview2_script())); !added) {
     return added;
   }
-  result = listen(view, &ICoreWebView2::add_WebMessageReceived,
+  // The wait for the script may have seen the window closed.
+  if (auto open = still_open(); !open) return open;
+  result = listen(webview_.get(), &ICoreWebView2::add_WebMessageReceived,
                   &ICoreWebView2::remove_WebMessageReceived,
                   [weak](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
                     if (auto self = weak.lock()) self->on_message(args);
