@@ -160,9 +160,13 @@ def main(log_path, render, opened_path):
     dark = event(r"event theme dark")
     check("a switch to the dark theme reaches the web view's colour scheme",
           dark is not None and after(lines, r"ICoreWebView2Profile\.put_PreferredColorScheme 2", dark) is not None)
-    check("the engine's drop target was replaced by the program's",
-          event(r"event engine drop target released") is not None
-          and event(r"event drop target on the engine window: registered") is not None)
+    made = [i for i, line in enumerate(lines) if line.startswith("event engine window made")]
+    # Each engine drop target is let go: revoked by the program, or refused because the
+    # program had already registered its own on the new window.
+    released = [i for i, line in enumerate(lines) if line == "event engine drop target released"]
+    check("the engine's drop targets, also on a window it made later, were replaced by the program's",
+          len(made) == 2 and len(released) == 2 and event(r"event drop targets on the engine windows: 2 of 2") is not None,
+          [line for line in lines if "drop target" in line or "engine window" in line])
     close = event(r"event WindowCloseRequested")
     check("window.close() removes the web view",
           close is not None and after(lines, r"ICoreWebView2Controller\.Close", close) is not None)

@@ -183,6 +183,12 @@ if [[ -n $window ]]; then
   xdotool windowmove "$window" 40 30
   check "the engine is told when the window moves" \
     logged 'ICoreWebView2Controller.NotifyParentWindowPositionChanged'
+  xdotool windowminimize "$window"
+  check "a minimised window hides its web view" logged 'ICoreWebView2Controller.put_IsVisible 0'
+  rm -f "$work/engine.log"
+  xdotool windowactivate "$window"
+  check "a restored window shows it again" logged 'ICoreWebView2Controller.put_IsVisible 1'
+  check "... and gives it the keyboard focus" logged 'ICoreWebView2Controller.MoveFocus 0'
 fi
 [[ -n $window ]] && press "$window" alt+F4
 wait_gone "$client"

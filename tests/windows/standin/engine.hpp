@@ -112,7 +112,10 @@ ICoreWebView2NewWindowRequestedEventArgs* make_new_window_args(const std::wstrin
 ICoreWebView2Settings9* make_settings();
 ICoreWebView2Profile* make_profile();
 
-// The window the engine put into the program's container (null once closed).
-HWND engine_window();
+// The windows the engine put into the program's container, the controller's first; a
+// closed controller's window is gone from the list.
+const std::vector<HWND>& engine_windows();
+// Another engine window in the container, as the engine makes them while pages load.
+void add_engine_window();
 
 }  // namespace standin

@@ -2,6 +2,8 @@
 // puts into the program's container.
 #include <ole2.h>
 
+#include <vector>
+
 #include "engine.hpp"
 
 namespace standin {
@@ -106,7 +108,8 @@ class EngineDropTarget final : public IDropTarget {
   std::atomic<ULONG> references_{1};
 };
 
-HWND g_engine_window = nullptr;
+// The engine's windows in the container, the first one the controller's own.
+std::vector<HWND> g_engine_windows;
 
 HWND make_engine_window(HWND parent) {
   static const ATOM window_class = [] {
@@ -127,7 +130,7 @@ HWND make_engine_window(HWND parent) {
   target->Release();  // the registration holds it now
   log_line("event engine window made, drop target registered " +
            std::to_string(SUCCEEDED(registered)));
-  g_engine_window = window;
+  g_engine_windows.push_back(window);
   return window;
 }
 
@@ -236,7 +239,8 @@ class Controller final : public Object<ICoreWebView2Controller4,
     if (window_ == nullptr) return;
     RevokeDragDrop(window_);  // the engine's drop target, unless the program replaced it
     DestroyWindow(window_);
-    window_ = g_engine_window = nullptr;
+    std::erase(g_engine_windows, window_);
+    window_ = nullptr;
   }
   HWND parent_;
   HWND window_;
@@ -325,8 +329,15 @@ class Environment final
 
 }  // namespace
 
-HWND engine_window() {
-  return g_engine_window;
+const std::vector<HWND>& engine_windows() {
+  return g_engine_windows;
+}
+
+void add_engine_window() {
+  // The engine makes more windows as pages load; they are children of the container.
+  HWND container = g_engine_windows.empty() ? nullptr : GetParent(g_engine_windows.front());
+  if (container == nullptr) return log_line("event no container for another engine window");
+  make_engine_window(container);
 }
 
 }  // namespace standin

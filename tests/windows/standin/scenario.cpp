@@ -8,7 +8,8 @@
 //   {"new_window": "<address>"}                NewWindowRequested
 //   {"close": true}                            WindowCloseRequested (window.close())
 //   {"theme": "dark" | "light"}                the system's app theme changes
-//   {"drop_target": true}                      logs whether a drop target is on the engine window
+//   {"engine_window": true}                    the engine makes another window in the container
+//   {"drop_target": true}                      logs how many engine windows have a drop target
 //   {"wait": <milliseconds>}
 // "{invoke-key}" in a header value, a body or a message stands for the key of the invoke script the
 // program registered, which a page has. Lines starting with # are comments.
@@ -68,11 +69,8 @@ void set_theme(bool dark) {
                       nullptr);
 }
 
-// Is any drop target registered on the engine's window? Registering a second one is
-// refused when there is.
-void log_drop_target() {
-  HWND window = engine_window();
-  if (window == nullptr) return log_line("event drop target: no engine window");
+// Whether a drop target is registered on `window`: registering a second one is refused.
+bool drop_target_registered(HWND window) {
   struct Probe final : IDropTarget {
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
       if (iid == IID_IUnknown || iid == IID_IDropTarget) {
@@ -93,8 +91,17 @@ void log_drop_target() {
   } probe;
   const HRESULT result = RegisterDragDrop(window, &probe);
   if (SUCCEEDED(result)) RevokeDragDrop(window);
-  log_line(std::string("event drop target on the engine window: ") +
-           (result == DRAGDROP_E_ALREADYREGISTERED ? "registered" : "none"));
+  return result == DRAGDROP_E_ALREADYREGISTERED;
+}
+
+void log_drop_targets() {
+  if (engine_windows().empty()) return log_line("event drop target: no engine window");
+  std::size_t registered = 0;
+  for (HWND window : engine_windows()) {
+    if (drop_target_registered(window)) ++registered;
+  }
+  log_line("event drop targets on the engine windows: " + std::to_string(registered) + " of " +
+           std::to_string(engine_windows().size()));
 }
 
 void play_from(Ref<WebView> view, std::size_t index) {
@@ -128,8 +135,10 @@ void play_from(Ref<WebView> view, std::size_t index) {
       view->raise_window_close();
     } else if (step.contains("theme")) {
       set_theme(step["theme"] == "dark");
+    } else if (step.contains("engine_window")) {
+      add_engine_window();
     } else if (step.contains("drop_target")) {
-      log_drop_target();
+      log_drop_targets();
     } else if (step.contains("wait")) {
       post([view, index] { play_from(view, index + 1); }, step["wait"].get<UINT>());
       return;
