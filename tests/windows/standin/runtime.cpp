@@ -9,10 +9,6 @@
 namespace standin {
 namespace {
 
-std::string bool_text(BOOL value) {
-  return std::to_string(value);
-}
-
 // Reads every option the program set, as the runtime would when it starts the browser.
 void log_options(IUnknown* options) {
   if (options == nullptr) return log_line("options null");

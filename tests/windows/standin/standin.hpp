@@ -22,6 +22,7 @@ std::string quote(std::wstring_view text);
 std::string quote(std::string_view text);
 std::string quote(const wchar_t* text);  // null is logged as null
 std::string to_utf8(std::wstring_view text);
+inline std::string bool_text(BOOL value) { return std::to_string(value); }
 std::wstring to_wide(std::string_view text);
 
 // Appends one line to the file named by MOORHAVEN_STANDIN_LOG (nothing without it).

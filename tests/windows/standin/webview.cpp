@@ -10,16 +10,13 @@
 namespace standin {
 namespace {
 
-std::string bool_text(BOOL value) {
-  return std::to_string(value);
-}
-
-// Settings keep their values; the program's changes are logged with the interface
-// version that declares them.
+// Settings keep their values (starting at the engine's defaults); the program's changes
+// are logged under the interface version that declares them.
 class Settings final
     : public Object<ICoreWebView2Settings9, Stub_ICoreWebView2Settings9<ICoreWebView2Settings9>> {
  public:
 #define STANDIN_BOOL_SETTING(Interface, Name, initial)                       \
+  BOOL Name##_ = initial;                                                    \
   HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {               \
     *value = Name##_;                                                        \
     return S_OK;                                                             \
@@ -28,12 +25,7 @@ class Settings final
     const HRESULT result = call(#Interface ".put_" #Name, bool_text(value)); \
     if (SUCCEEDED(result)) Name##_ = value;                                  \
     return result;                                                           \
-  }                                                                          \
-                                                                             \
- private:                                                                    \
-  BOOL Name##_ = initial;                                                    \
-                                                                             \
- public:
+  }
   STANDIN_BOOL_SETTING(ICoreWebView2Settings, IsScriptEnabled, TRUE)
   STANDIN_BOOL_SETTING(ICoreWebView2Settings, IsWebMessageEnabled, TRUE)
   STANDIN_BOOL_SETTING(ICoreWebView2Settings, AreDefaultScriptDialogsEnabled, TRUE)
