@@ -106,6 +106,10 @@ press() {  # press <X window id> <key>: Wine takes keys only in the window it th
   xdotool windowactivate --sync "$1" >/dev/null 2>&1
   xdotool key "$2"
 }
+logged() {  # logged <exact line>: waits up to 2 s for the stand-in to log it
+  for _ in $(seq 20); do grep -qxF "$1" "$work/engine.log" && return 0; sleep 0.1; done
+  return 1
+}
 
 # --- OS services, from inside --------------------------------------------------------
 keys=$(probe random)
@@ -173,10 +177,6 @@ for _ in $(seq 50); do grep -q '^ICoreWebView2Controller.MoveFocus' "$work/engin
 check "through the loader beside it, the client starts the runtime and shows the site" \
   grep -q '^ICoreWebView2.Navigate "https://community.moorhaven.example/"$' "$work/engine.log"
 check "the profile folder is made in Local AppData" test -d "$profile"
-logged() {  # logged <exact line>: waits up to 2 s for the stand-in to log it
-  for _ in $(seq 20); do grep -qxF "$1" "$work/engine.log" && return 0; sleep 0.1; done
-  return 1
-}
 if [[ -n $window ]]; then
   xdotool windowsize "$window" 1000 900
   check "the web view takes the window's new client size" logged 'ICoreWebView2Controller.put_Bounds [0,0,1000,900]'
