@@ -1,48 +1,16 @@
 #include "webview2/engine.hpp"
 
 #include <objbase.h>
+#include <ole2.h>
 
-#include <cstdio>
 #include <string>
 
+#include "webview2/await.hpp"
+#include "webview2/ui_thread.hpp"
+#include "webview2/web_view.hpp"
+
 namespace moorhaven::webview2 {
-namespace {
-
 using win32::os_error;
-
-// The executable's own folder, with a trailing separator.
-std::wstring executable_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);  // truncated: a long path
-  }
-  return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
-
-}  // namespace
-
-Loader::Loader() {
-  const std::wstring folder = executable_folder();
-  if (folder.empty()) return;
-  const std::wstring path = folder + L"WebView2Loader.dll";
-  module_.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  using GetVersion = HRESULT STDAPICALLTYPE(PCWSTR, LPWSTR*);
-  const auto get_version = win32::find_function<GetVersion>(
-      module_.get(), "GetAvailableCoreWebView2BrowserVersionString");
-  if (get_version == nullptr) return;
-  // No browser folder: the loader looks for the installed runtime. Only the answer
-  // matters, not the version text.
-  wchar_t* version = nullptr;
-  const HRESULT result = get_version(nullptr, &version);
-  const win32::CoTaskMemPtr<wchar_t> owned(version);
-  runtime_installed_ = SUCCEEDED(result);
-}
 
 Result<void> create_folder_with_parents(const std::filesystem::path& folder) {
   if (CreateDirectoryW(folder.c_str(), nullptr)) return {};
@@ -63,7 +31,7 @@ Result<void> create_folder_with_parents(const std::filesystem::path& folder) {
   return std::unexpected(os_error(error));
 }
 
-Result<std::shared_ptr<WebView>> WebView2Engine::create_web_view([[maybe_unused]] Window& parent,
+Result<std::shared_ptr<WebView>> WebView2Engine::create_web_view(Window& parent,
                                                                  WebViewSettings settings) {
   if (!loader_.runtime_installed()) {
     show_runtime_missing_dialog();
@@ -81,16 +49,21 @@ Result<std::shared_ptr<WebView>> WebView2Engine::create_web_view([[maybe_unused]
   // The user-interface thread is a single-threaded apartment: the engine's objects
   // live there and call back there.
   if (const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(result)) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-    return fail(
-        std::string("failed to create webview: WebView2 error: COM initialisation failed (") +
-        code + ")");
+    return std::unexpected(engine_error(result));
   }
+  // Drag and drop needs OLE on top of COM; only the drop target uses it.
+  if (settings.drag_drop_handler) {
+    if (const HRESULT result = OleInitialize(nullptr); FAILED(result)) {
+      return std::unexpected(engine_error(result));
+    }
+  }
+  if (auto queue = start_ui_queue(); !queue) return std::unexpected(queue.error());
 
-  return fail(
-      "failed to create webview: the WebView2 environment and controller are not built into this "
-      "version yet");
+  auto* window = dynamic_cast<win32::Win32Window*>(&parent);
+  if (!window) return fail("failed to create webview: not a window of this shell");
+  auto view = std::make_shared<HostWebView>(std::move(settings), *window);
+  if (auto created = view->create(loader_); !created) return std::unexpected(created.error());
+  return view;
 }
 
 }  // namespace moorhaven::webview2

@@ -1,29 +1,16 @@
 #pragma once
-// The WebView2 engine seam: finds the installed runtime through Microsoft's loader and
-// turns a WebViewSettings record into a web view in a window of the Win32 shell.
+// The WebView2 engine: finds the installed runtime once, at start, and turns a
+// WebViewSettings record into a web view in a window of the Win32 shell.
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/platform.hpp"
+#include "webview2/loader.hpp"
 #include "win32/system.hpp"
 
 namespace moorhaven::webview2 {
-
-// WebView2Loader.dll, taken only from the executable's own folder (never from the
-// search path, where anyone could have put a file of that name).
-class Loader {
- public:
-  Loader();
-  // Whether the loader reports an installed runtime; asked once, when the engine starts.
-  bool runtime_installed() const { return runtime_installed_; }
-  HMODULE module() const { return module_.get(); }
-
- private:
-  win32::UniqueLibrary module_;
-  bool runtime_installed_ = false;
-};
 
 class WebView2Engine final : public WebViewEngine {
  public:
@@ -36,7 +23,7 @@ class WebView2Engine final : public WebViewEngine {
                                                    WebViewSettings settings) override;
 
  private:
-  Loader loader_;
+  RuntimeLoader loader_;
 };
 
 // Tells the user that the runtime is missing and where to get it; returns when the

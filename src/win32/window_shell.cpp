@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <utility>
 
 #include "context/icon_pixels.hpp"
@@ -50,10 +51,6 @@ PhysicalSize frame_of(HWND hwnd, UINT dpi) {
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-LRESULT CALLBACK container_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
 Result<void> register_classes() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window{};
@@ -67,7 +64,7 @@ Result<void> register_classes() {
   // No class icon: a window without an icon of its own gets the system's default one.
   WNDCLASSEXW container{};
   container.cbSize = sizeof container;
-  container.lpfnWndProc = &container_procedure;
+  container.lpfnWndProc = &Win32Window::container_procedure;
   container.hInstance = instance;
   container.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   container.lpszClassName = k_container_class;
@@ -155,16 +152,82 @@ Result<HWND> Win32Window::create_container(bool visible) {
       CreateWindowExW(0, k_container_class, L"", style, 0, 0, client.right, client.bottom, hwnd_,
                       nullptr, GetModuleHandleW(nullptr), nullptr);
   if (container == nullptr) return std::unexpected(os_error(GetLastError()));
-  containers_.push_back(container);
+  containers_.push_back({container, nullptr});
   return container;
+}
+
+void Win32Window::attach(HWND container, std::shared_ptr<ContainerClient> client) {
+  for (Container& c : containers_) {
+    if (c.hwnd == container) c.client = std::move(client);
+  }
+}
+
+void Win32Window::remove_container(HWND container) {
+  for (auto it = containers_.begin(); it != containers_.end(); ++it) {
+    if (it->hwnd != container) continue;
+    // Out of the list first: destroying may send messages that walk it.
+    const std::shared_ptr<ContainerClient> client = std::move(it->client);
+    containers_.erase(it);
+    DestroyWindow(container);
+    return;
+  }
+}
+
+LRESULT CALLBACK Win32Window::container_procedure(HWND hwnd, UINT message, WPARAM wparam,
+                                                  LPARAM lparam) {
+  // Every window made inside the container, at any depth, is announced here first.
+  if (message == WM_PARENTNOTIFY && LOWORD(wparam) == WM_CREATE) {
+    auto* window =
+        reinterpret_cast<Win32Window*>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
+    if (window != nullptr) {
+      for (const Container& c : window->containers_) {
+        if (c.hwnd == hwnd && c.client) {
+          const std::shared_ptr<ContainerClient> client = c.client;
+          client->child_created(reinterpret_cast<HWND>(lparam));
+          break;
+        }
+      }
+    }
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+template <class F>
+void Win32Window::for_each_client(F f) {
+  // A copy: a client may remove its container while being told.
+  std::vector<std::shared_ptr<ContainerClient>> clients;
+  for (const Container& c : containers_) {
+    if (c.client) clients.push_back(c.client);
+  }
+  for (const auto& client : clients) f(*client);
 }
 
 void Win32Window::fit_containers() {
   RECT client{};
   if (!GetClientRect(hwnd_, &client)) return;
-  for (HWND container : containers_) {
-    MoveWindow(container, 0, 0, client.right, client.bottom, TRUE);
+  for (const Container& c : containers_) {
+    MoveWindow(c.hwnd, 0, 0, client.right, client.bottom, TRUE);
   }
+  for_each_client([&client](ContainerClient& c) { c.container_resized(client); });
+}
+
+Theme system_theme() {
+  // The Settings app's "app mode"; absent on systems (and Wine prefixes) without it.
+  DWORD light = 1;
+  DWORD size = sizeof light;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER,
+                    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
+                    KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+    DWORD type = 0;
+    if (RegQueryValueExW(key, L"AppsUseLightTheme", nullptr, &type, reinterpret_cast<BYTE*>(&light),
+                         &size) != ERROR_SUCCESS ||
+        type != REG_DWORD) {
+      light = 1;
+    }
+    RegCloseKey(key);
+  }
+  return light == 0 ? Theme::dark : Theme::light;
 }
 
 LRESULT CALLBACK Win32Window::procedure_entry(HWND hwnd, UINT message, WPARAM wparam,
@@ -206,7 +269,28 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
       return 0;
     }
     case WM_SIZE:
-      if (wparam != SIZE_MINIMIZED) fit_containers();
+      if (wparam == SIZE_MINIMIZED) {
+        for_each_client([](ContainerClient& c) { c.window_minimized(); });
+      } else {
+        fit_containers();
+      }
+      break;
+    case WM_MOVE:
+      for_each_client([](ContainerClient& c) { c.window_moved(); });
+      break;
+    case WM_SETFOCUS:
+      for_each_client([](ContainerClient& c) { c.window_focused(); });
+      return 0;
+    case WM_SETTINGCHANGE:
+      // Sent with this name when the user switches between light and dark apps.
+      if (lparam != 0 &&
+          std::wcscmp(reinterpret_cast<const wchar_t*>(lparam), L"ImmersiveColorSet") == 0) {
+        const Theme now = theme();
+        for_each_client([now](ContainerClient& c) { c.theme_changed(now); });
+      }
+      break;
+    case WM_DESTROY:
+      for_each_client([](ContainerClient& c) { c.window_destroying(); });
       break;
     case WM_NCDESTROY: {
       const LRESULT result = DefWindowProcW(hwnd_, message, wparam, lparam);

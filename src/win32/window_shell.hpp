@@ -12,6 +12,27 @@
 
 namespace moorhaven::win32 {
 
+// What lives in a container and follows its window: the window shell tells it about
+// the changes of the window it cannot see from inside the container.
+class ContainerClient {
+ public:
+  virtual ~ContainerClient() = default;
+  // The container's new client area (physical pixels); also after a restore.
+  virtual void container_resized(RECT bounds) = 0;
+  virtual void window_minimized() = 0;
+  virtual void window_moved() = 0;
+  virtual void window_focused() = 0;
+  virtual void theme_changed(Theme theme) = 0;
+  // A window was made somewhere inside the container (the engine makes its own).
+  virtual void child_created(HWND child) = 0;
+  // The window is being destroyed; its child windows still exist.
+  virtual void window_destroying() = 0;
+};
+
+// The system's app theme: dark when the user chose dark apps, light otherwise (also on
+// systems without the choice).
+Theme system_theme();
+
 class Win32Window final : public Window {
  public:
   Win32Window(std::string label, std::optional<LogicalSize> min_inner_size)
@@ -23,7 +44,17 @@ class Win32Window final : public Window {
   UINT dpi() const;
   // A child window that always covers the client area; web views live in one.
   Result<HWND> create_container(bool visible);
+  // Hands the container's client to the window, which keeps it until the container or
+  // the window goes.
+  void attach(HWND container, std::shared_ptr<ContainerClient> client);
+  // Destroys the container and lets its client go.
+  void remove_container(HWND container);
+  // The theme the window's content follows.
+  Theme theme() const { return system_theme(); }
 
+  // The window procedure of the container class.
+  static LRESULT CALLBACK container_procedure(HWND hwnd, UINT message, WPARAM wparam,
+                                              LPARAM lparam);
   // The window procedure of the main window class.
   static LRESULT CALLBACK procedure_entry(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -31,12 +62,18 @@ class Win32Window final : public Window {
   friend class Win32WindowShell;
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
   void fit_containers();
+  template <class F>
+  void for_each_client(F f);
 
   std::string label_;
   std::optional<LogicalSize> min_inner_size_;
   HWND hwnd_ = nullptr;
   UniqueIcon icon_;
-  std::vector<HWND> containers_;
+  struct Container {
+    HWND hwnd;
+    std::shared_ptr<ContainerClient> client;
+  };
+  std::vector<Container> containers_;
   std::function<void()> on_destroyed_;
 };
 

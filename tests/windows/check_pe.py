@@ -40,8 +40,10 @@ def main():
     check(pe.FILE_HEADER.Machine == 0x8664, "machine is AMD64")
     check(pe.OPTIONAL_HEADER.Subsystem == 2, "subsystem is Windows GUI")
     imports = sorted(entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT)
+    # advapi32: the runtime search reads the registry; shlwapi: memory streams of bodies.
     system = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "ole32.dll",
-              "shell32.dll", "msvcrt.dll", "bcrypt.dll", "normaliz.dll"}
+              "shell32.dll", "msvcrt.dll", "bcrypt.dll", "normaliz.dll", "advapi32.dll",
+              "shlwapi.dll"}
     check(set(imports) <= system, "imports only system DLLs: " + ", ".join(imports))
 
     found = resources(pe)

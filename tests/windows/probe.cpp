@@ -15,6 +15,9 @@
 //                                     status is the shell's once the window is closed
 //   probe web-view <data folder>      create_web_view in a window of the real shell, with
 //                                     that profile folder; prints "error: <text>" or "created"
+//   probe runtime [create]            what the runtime loader found: "installed 0|1",
+//                                     "version <text>", "module <path>"; with create, then
+//                                     "environment created" or "error: <text>"
 #include <windows.h>
 
 #include <cstdint>
@@ -25,6 +28,8 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "webview2/await.hpp"
+#include "webview2/loader.hpp"
 #include "win32/system.hpp"
 #include "win32/window_shell.hpp"
 
@@ -115,6 +120,22 @@ int run_web_view(const std::wstring& folder) {
   });
 }
 
+int run_runtime(bool create) {
+  webview2::RuntimeLoader loader;
+  print(std::string("installed ") + (loader.runtime_installed() ? "1" : "0"));
+  print("version " + win32::to_utf8(loader.version()));
+  print("module " + win32::to_utf8(loader.module_path()));
+  if (!create) return 0;
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+  const auto environment =
+      webview2::await_completion<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                                 webview2::ComPtr<ICoreWebView2Environment>>([&](auto* handler) {
+        return loader.create_environment(L"C:\\users\\ci\\probe-profile", nullptr, handler);
+      });
+  print(environment ? "environment created" : "error: " + environment.error().message);
+  return environment ? 0 : 1;
+}
+
 // Stays within the 8 MiB but far beyond the system's default 1 MiB thread stack.
 __attribute__((noinline)) int use_stack() {
   volatile char block[6 * 1024 * 1024];
@@ -185,5 +206,6 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"shell") return run_shell();
   if (command == L"web-view") return run_web_view(argument);
+  if (command == L"runtime") return run_runtime(argument == L"create");
   return 2;
 }

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows client under Wine, on a virtual X display.
 #
-#   tests/windows/run_wine_tests.sh <cross build folder>
+#   tests/windows/run_wine_tests.sh <cross build folder> <render_page_scripts>
 #
 # The folder is a build made with cmake/mingw-w64-x86_64.cmake; it holds Moorhaven.exe,
-# the probe and the stand-in WebView2 loader. Everything the run creates (Wine prefix,
-# HOME, X display, window manager) is its own and goes away at the end; KEEP=1 keeps the
-# folder for a look afterwards.
+# the probe, the stand-in WebView2 runtime (standin/) and a stand-in for Microsoft's
+# loader DLL. render_page_scripts (native) prints the client's document-start scripts.
+# Everything the run creates (Wine prefix, HOME, X display, window manager) is its own
+# and goes away at the end; KEEP=1 keeps the folder for a look afterwards.
 set -uo pipefail
 
-build=$(realpath "${1:?usage: run_wine_tests.sh <cross build folder>}")
+build=$(realpath "${1:?usage: run_wine_tests.sh <cross build folder> <render_page_scripts>}")
+render=$(realpath "${2:?usage: run_wine_tests.sh <cross build folder> <render_page_scripts>}")
 here=$(dirname "$(realpath "$0")")
 repo=$(realpath "$here/../..")
 python=/usr/bin/python3  # Debian's, which has pefile
@@ -18,8 +20,9 @@ python=/usr/bin/python3  # Debian's, which has pefile
 exe=$build/Moorhaven.exe
 probe=$(find "$build" -name moorhaven_probe.exe -print -quit)
 fake_loader=$(find "$build" -path '*fake-runtime/WebView2Loader.dll' -print -quit)
-for file in "$exe" "$probe" "$fake_loader"; do
-  [[ -f $file ]] || { echo "missing in the cross build: ${file:-probe or fake loader}" >&2; exit 1; }
+standin=$(find "$build" -path '*standin-runtime/EmbeddedBrowserWebView.dll' -print -quit)
+for file in "$exe" "$probe" "$fake_loader" "$standin" "$render"; do
+  [[ -f $file ]] || { echo "missing: ${file:-probe, fake loader or stand-in runtime}" >&2; exit 1; }
 done
 
 SECONDS=0
@@ -74,6 +77,10 @@ wineboot --init >"$work/boot.log" 2>&1 </dev/null
 local_app_data=$WINEPREFIX/drive_c/users/$USER/AppData/Local
 profile=$local_app_data/com.lanternfield.moorhaven.desktop
 
+winpath() { printf 'Z:%s' "${1//\//\\}"; }  # a Linux path as Wine's Z: drive shows it
+# The stand-in runtime writes every engine call here (see standin/standin.hpp).
+export MOORHAVEN_STANDIN_LOG=$(winpath "$work/engine.log")
+
 probe() {  # output in a file, not a pipe: Wine's helper processes may hold a pipe open
   wine "$probe" "$@" >"$work/probe.out" 2>>"$work/probe.err" </dev/null
   local status=$?
@@ -98,6 +105,10 @@ wait_gone() {  # wait_gone <pid>: waits up to 20 s, then gives the exit status
 press() {  # press <X window id> <key>: Wine takes keys only in the window it thinks active
   xdotool windowactivate --sync "$1" >/dev/null 2>&1
   xdotool key "$2"
+}
+logged() {  # logged <exact line>: waits up to 2 s for the stand-in to log it
+  for _ in $(seq 20); do grep -qxF "$1" "$work/engine.log" && return 0; sleep 0.1; done
+  return 1
 }
 
 # --- OS services, from inside --------------------------------------------------------
@@ -154,29 +165,88 @@ check "a loader without a runtime also brings the dialog" test -n "$dialog"
 wait_gone "$client"
 check "... and the same diagnostic" equals "$(tr -d '\r' <"$work/absent.err")" "$missing"
 
-# --- a loader that finds a runtime ----------------------------------------------------
+# --- Microsoft's loader beside the executable --------------------------------------
+# With no runtime registered, only the loader DLL can lead the client to the stand-in.
 mkdir -p "$work/runtime"
 cp "$exe" "$fake_loader" "$work/runtime/"
-wine "$work/runtime/Moorhaven.exe" >/dev/null 2>"$work/runtime.err" </dev/null &
+FAKE_WEBVIEW2_RUNTIME_DLL=$(winpath "$standin") wine "$work/runtime/Moorhaven.exe" >/dev/null \
+  2>"$work/runtime.err" </dev/null &
 client=$!
+window=$(wait_window Moorhaven)
+for _ in $(seq 50); do grep -q '^ICoreWebView2Controller.MoveFocus' "$work/engine.log" 2>/dev/null && break; sleep 0.1; done
+check "through the loader beside it, the client starts the runtime and shows the site" \
+  grep -q '^ICoreWebView2.Navigate "https://community.moorhaven.example/"$' "$work/engine.log"
+check "the profile folder is made in Local AppData" test -d "$profile"
+if [[ -n $window ]]; then
+  xdotool windowsize "$window" 1000 900
+  check "the web view takes the window's new client size" logged 'ICoreWebView2Controller.put_Bounds [0,0,1000,900]'
+  xdotool windowmove "$window" 40 30
+  check "the engine is told when the window moves" \
+    logged 'ICoreWebView2Controller.NotifyParentWindowPositionChanged'
+  xdotool windowminimize "$window"
+  check "a minimised window hides its web view" logged 'ICoreWebView2Controller.put_IsVisible 0'
+  rm -f "$work/engine.log"
+  xdotool windowactivate "$window"
+  check "a restored window shows it again" logged 'ICoreWebView2Controller.put_IsVisible 1'
+  check "... and gives it the keyboard focus" logged 'ICoreWebView2Controller.MoveFocus 0'
+fi
+[[ -n $window ]] && press "$window" alt+F4
 wait_gone "$client"
 status=$?
-not_built='failed to create webview: the WebView2 environment and controller are not built into this version yet'
-check "with a runtime the client gets past the check, then stops ($status)" failed "$status"
-check "... with the set-up diagnostic of the engine layer" \
-  equals "$(tr -d '\r' <"$work/runtime.err")" "Failed to setup app: error encountered during setup hook: $not_built"
-check "the profile folder is made in Local AppData" test -d "$profile"
+check "closing the window ends the client with status 0 ($status)" equals "$status" 0
 
-# --- the profile folder, through create_web_view with a stand-in runtime -------------
-mkdir -p "$work/probe-runtime"
-cp "$probe" "$fake_loader" "$work/probe-runtime/"
-runtime_probe() { local probe=$work/probe-runtime/moorhaven_probe.exe; probe "$@"; }
+# --- the stand-in runtime, installed as the runtime's installer records it --------------
+version_folder='C:\Program Files (x86)\Microsoft\EdgeWebView\Application\131.0.2903.146'
+stable='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+install_dir="$WINEPREFIX/drive_c/Program Files (x86)/Microsoft/EdgeWebView/Application/131.0.2903.146/EBWebView/x64"
+mkdir -p "$install_dir"
+cp "$standin" "$install_dir/"
+wine reg add "HKLM\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$stable" /v EBWebView \
+  /d "$version_folder" /f /reg:32 >/dev/null 2>&1
+
+# --- one run of Moorhaven.exe alone (no loader DLL) through a scenario of engine events --
+mkdir -p "$work/single"
+cp "$exe" "$work/single/"
+rm -f "$work/engine.log" "$work/opened.txt"
+MOORHAVEN_STANDIN_SCENARIO=$(winpath "$here/scenario.jsonl") \
+  wine "$work/single/Moorhaven.exe" >/dev/null 2>"$work/single.err" </dev/null &
+client=$!
+for _ in $(seq 300); do grep -q '^scenario \(done\|stopped\)' "$work/engine.log" 2>/dev/null && break; sleep 0.1; done
+sleep 0.3  # the browser stand-in gets addresses asynchronously
+if "$python" "$here/check_standin_log.py" "$work/engine.log" "$render" "$work/opened.txt"; then
+  echo "ok   (the engine calls above)"
+else
+  failures=$((failures + 1))
+fi
+window=$(wait_window Moorhaven)
+check "the window stays after its web view was closed" test -n "$window"
+[[ -n $window ]] && press "$window" alt+F4
+wait_gone "$client"
+status=$?
+check "closing the window ends the client with status 0 ($status)" equals "$status" 0
+
+# --- engine failures end set-up with the engine's error --------------------------------
+for call in CreateWebViewEnvironmentWithOptionsInternal \
+  ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions \
+  ICoreWebView2Settings.put_IsScriptEnabled; do
+  printf '{"fail": "%s", "result": "0x80004005"}\n' "$call" >"$work/failing.jsonl"
+  MOORHAVEN_STANDIN_SCENARIO=$(winpath "$work/failing.jsonl") \
+    wine "$work/single/Moorhaven.exe" >/dev/null 2>"$work/failing.err" </dev/null &
+  client=$!
+  wait_gone "$client"
+  status=$?
+  check "a failing $call ends the client with a failure status ($status)" failed "$status"
+  check "... and the engine's error text" matches "$(tr -d '\r' <"$work/failing.err")" \
+    '^Failed to setup app: error encountered during setup hook: failed to create webview: WebView2 error: [^ ].* \(0x80004005\)$'
+done
+
+# --- the profile folder, through create_web_view ---------------------------------------
 check "create_web_view makes a profile folder with all its missing parents" \
-  equals "$(runtime_probe web-view 'C:\users\ci\deep\a\b\c')" "error: $not_built"
+  equals "$(probe web-view 'C:\users\ci\deep\a\b\c')" "created"
 check "... and the folder exists" test -d "$WINEPREFIX/drive_c/users/ci/deep/a/b/c"
 touch "$WINEPREFIX/drive_c/users/ci/blocker"
 check "a profile folder that cannot be made fails with the system's error" \
-  matches "$(runtime_probe web-view 'C:\users\ci\blocker\profile')" '^error: .+\(os error [0-9]+\)$'
+  matches "$(probe web-view 'C:\users\ci\blocker\profile')" '^error: .+\(os error [0-9]+\)$'
 
 # --- shell_open -------------------------------------------------------------------------
 address='https://example.test/path?a=1&b=two#end'
@@ -221,6 +291,75 @@ shell_run() {  # shell_run <expected client> <expected minimum>
 shell_run "100 %" 1280x820 400x560
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 shell_run "150 %" 1920x1230 600x840
+
+# --- the runtime search of the client's own loader ------------------------------------
+# Runtimes (the stand-in's DLL) in version folders under C:\rt; each case replaces every
+# install record with its own and asks the loader, through the probe, what it found.
+for folder in a/131.0.2903.146 b/132.0.1.1 old/86.0.615.99 min/86.0.616.0; do
+  mkdir -p "$WINEPREFIX/drive_c/rt/$folder/EBWebView/x64"
+  cp "$standin" "$WINEPREFIX/drive_c/rt/$folder/EBWebView/x64/"
+done
+mkdir -p "$WINEPREFIX/drive_c/rt/nodll/133.0.0.1/EBWebView/x64"
+declare -A channel_key=([stable]=$stable [beta]='{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}'
+  [dev]='{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}' [canary]='{65C35B14-6C1D-4122-AC46-7148CC9D6497}')
+declare -A root_key=([HKLM]='HKEY_LOCAL_MACHINE\Software\Wow6432Node'
+  [HKLM64]='HKEY_LOCAL_MACHINE\Software' [HKCU]='HKEY_CURRENT_USER\Software')
+install_records() {  # install_records <root>:<channel>:<version folder>...  (HKLM64: the 64-bit view)
+  {
+    echo 'Windows Registry Editor Version 5.00'
+    for root in "${root_key[@]}"; do echo "[-$root\\Microsoft\\EdgeUpdate]"; done
+    local record root channel folder
+    for record; do
+      IFS=: read -r root channel folder <<<"$record"
+      echo "[${root_key[$root]}\\Microsoft\\EdgeUpdate\\ClientState\\${channel_key[$channel]}]"
+      echo "\"EBWebView\"=\"C:${folder//\\/\\\\}\""
+    done
+  } >"$work/records.reg"
+  wine regedit /S "$(winpath "$work/records.reg")" >/dev/null 2>&1
+}
+rt='\rt'
+runtime_case() {  # runtime_case <what> <expected "installed|version|module"> <records...>
+  local what=$1 expected=$2
+  shift 2
+  install_records "$@"
+  check "runtime search: $what" equals "$(probe runtime | sed 's/^[a-z]* //' | paste -sd'|')" "$expected"
+}
+dll='\EBWebView\x64\EmbeddedBrowserWebView.dll'
+a="C:$rt\\a\\131.0.2903.146$dll" b="C:$rt\\b\\132.0.1.1$dll" min="C:$rt\\min\\86.0.616.0$dll"
+runtime_case "HKLM before HKCU" "1|131.0.2903.146|$a" "HKCU:stable:$rt\\min\\86.0.616.0" "HKLM:stable:$rt\\a\\131.0.2903.146"
+runtime_case "the channel before the root" "1|86.0.616.0|$min" "HKLM:beta:$rt\\b\\132.0.1.1" "HKCU:stable:$rt\\min\\86.0.616.0"
+runtime_case "older than 86.0.616.0 is passed over; a beta is named so" "1|132.0.1.1 beta|$b" \
+  "HKLM:stable:$rt\\old\\86.0.615.99" "HKCU:beta:$rt\\b\\132.0.1.1"
+runtime_case "a version folder without the DLL is passed over" "1|86.0.616.0 dev|$min" \
+  "HKLM:stable:$rt\\nodll\\133.0.0.1" "HKLM:dev:$rt\\min\\86.0.616.0"
+runtime_case "a record with a trailing backslash is unusable" "0||" "HKLM:stable:$rt\\a\\131.0.2903.146\\"
+runtime_case "a record only in the 64-bit view is not seen" "0||" "HKLM64:stable:$rt\\a\\131.0.2903.146"
+runtime_case "no record: no runtime" "0||"
+WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1 runtime_case "the channel preference puts Canary first" \
+  "1|132.0.1.1 canary|$b" "HKLM:stable:$rt\\a\\131.0.2903.146" "HKLM:canary:$rt\\b\\132.0.1.1"
+WEBVIEW2_RELEASE_CHANNELS=1 runtime_case "the channel list leaves out Stable" "1|132.0.1.1 beta|$b" \
+  "HKLM:stable:$rt\\a\\131.0.2903.146" "HKLM:beta:$rt\\b\\132.0.1.1"
+policy='HKCU\Software\Policies\Microsoft\Edge\WebView2\ReleaseChannels'
+wine reg add "$policy" /v moorhaven_probe.exe /d 1 /f >/dev/null 2>&1
+runtime_case "an administrator's policy for this executable counts as the variable does" \
+  "1|132.0.1.1 beta|$b" "HKLM:stable:$rt\\a\\131.0.2903.146" "HKLM:beta:$rt\\b\\132.0.1.1"
+wine reg delete "$policy" /f >/dev/null 2>&1
+WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="C:$rt\\nodll\\133.0.0.1" runtime_case \
+  "a given folder without the runtime means none, whatever is installed" "0||" "HKLM:stable:$rt\\a\\131.0.2903.146"
+
+# A folder relative to the executable: started with runtime type 1, and the user's profile
+# folder wins over the program's.
+mkdir -p "$work/probe-runtime/fixed/131.0.1.2/EBWebView/x64"
+cp "$probe" "$work/probe-runtime/"
+cp "$standin" "$work/probe-runtime/fixed/131.0.1.2/EBWebView/x64/"
+rm -f "$work/engine.log"
+WEBVIEW2_BROWSER_EXECUTABLE_FOLDER='fixed\131.0.1.2' WEBVIEW2_USER_DATA_FOLDER='C:\users\ci\chosen' \
+  wine "$work/probe-runtime/moorhaven_probe.exe" runtime create >"$work/fixed.out" 2>&1 </dev/null
+check "runtime search: a folder given relative to the executable is started as type 1" \
+  equals "$(tr -d '\r' <"$work/fixed.out" | paste -sd'|')" \
+  "installed 1|version 131.0.1.2|module $(winpath "$work/probe-runtime/fixed/131.0.1.2/EBWebView/x64/EmbeddedBrowserWebView.dll")|environment created"
+check "... with the user's profile folder" \
+  grep -qxF 'CreateWebViewEnvironmentWithOptionsInternal 1 1 "C:\\users\\ci\\chosen"' "$work/engine.log"
 
 echo "Wine tests took ${SECONDS} s"
 if ((failures > 0)); then

@@ -1,0 +1,154 @@
+#include "webview2/drop_target.hpp"
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <string>
+#include <utility>
+
+#include "webview2/web_view.hpp"
+
+namespace moorhaven::webview2 {
+namespace {
+
+std::vector<std::filesystem::path> classic_file_list(IDataObject* data) {
+  std::vector<std::filesystem::path> paths;
+  FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM medium{};
+  if (FAILED(data->GetData(&format, &medium))) return paths;
+  if (auto* drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+      std::wstring path(length, L'\0');
+      if (length > 0 && DragQueryFileW(drop, i, path.data(), length + 1) == length) {
+        paths.emplace_back(std::move(path));
+      }
+    }
+    GlobalUnlock(medium.hGlobal);
+  }
+  // The medium owns the list: releasing it frees the list, once.
+  ReleaseStgMedium(&medium);
+  return paths;
+}
+
+std::vector<std::filesystem::path> shell_items(IDataObject* data) {
+  std::vector<std::filesystem::path> paths;
+  ComPtr<IShellItemArray> items;
+  if (FAILED(SHCreateShellItemArrayFromDataObject(data, __uuidof(IShellItemArray),
+                                                  reinterpret_cast<void**>(items.put()))) ||
+      !items) {
+    return paths;
+  }
+  DWORD count = 0;
+  if (FAILED(items->GetCount(&count))) return paths;
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<IShellItem> item;
+    if (FAILED(items->GetItemAt(i, item.put())) || !item) continue;
+    LPWSTR path = nullptr;
+    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
+      paths.emplace_back(path);
+      CoTaskMemFree(path);
+    }
+  }
+  return paths;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> dragged_files(IDataObject* data) {
+  if (!data) return {};
+  auto paths = classic_file_list(data);
+  if (paths.empty()) paths = shell_items(data);
+  return paths;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  if (iid == __uuidof(IUnknown) || iid == __uuidof(IDropTarget)) {
+    *out = static_cast<IDropTarget*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG STDMETHODCALLTYPE DropTarget::Release() {
+  const ULONG left = --count_;
+  if (left == 0) delete this;
+  return left;
+}
+
+void DropTarget::report(DragDropEvent::Kind kind, std::vector<std::filesystem::path> paths,
+                        POINTL point) {
+  if (!report_) return;
+  DragDropEvent event{.kind = kind, .paths = std::move(paths), .position = {}};
+  if (kind != DragDropEvent::Kind::leave) {
+    POINT client{point.x, point.y};
+    ScreenToClient(view_, &client);
+    event.position = PhysicalPoint{client.x, client.y};
+  }
+  report_(event);
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD, POINTL point,
+                                                DWORD* effect) {
+  auto paths = dragged_files(data);
+  files_ = !paths.empty();
+  if (files_) report(DragDropEvent::Kind::enter, std::move(paths), point);
+  if (effect) *effect = files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
+  if (files_) report(DragDropEvent::Kind::over, {}, point);
+  if (effect) *effect = files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
+  if (files_) report(DragDropEvent::Kind::leave, {}, {});
+  files_ = false;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
+  const bool had_files = std::exchange(files_, false);
+  if (had_files) report(DragDropEvent::Kind::drop, dragged_files(data), point);
+  if (effect) *effect = had_files ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return S_OK;
+}
+
+void HostWebView::take_drops() {
+  if (!settings_.drag_drop_handler) return;
+  drop_target_.reset();
+  *drop_target_.put() = new DropTarget(container_, settings_.on_drag_drop);
+  // The engine registers its own target on the windows it makes inside the container;
+  // ours replaces it on each, so the page never receives a dragged file.
+  EnumChildWindows(
+      container_,
+      [](HWND child, LPARAM self) -> BOOL {
+        reinterpret_cast<HostWebView*>(self)->take_drops_on(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(this));
+  // And the engine's own handling of drops from outside goes off where it can.
+  if (auto controller4 = query<ICoreWebView2Controller4>(controller_.get())) {
+    controller4->put_AllowExternalDrop(FALSE);
+  }
+}
+
+void HostWebView::take_drops_on(HWND window) {
+  RevokeDragDrop(window);  // the system lets go of the engine's target
+  if (SUCCEEDED(RegisterDragDrop(window, drop_target_.get()))) drop_windows_.push_back(window);
+}
+
+void HostWebView::child_created(HWND child) {
+  // A window the engine makes after creation: ours goes there first, so the engine's
+  // own registration finds the window taken.
+  if (drop_target_) take_drops_on(child);
+}
+
+}  // namespace moorhaven::webview2

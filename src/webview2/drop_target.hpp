@@ -1,0 +1,43 @@
+#pragma once
+// The host's drop target, registered in place of the engine's on its windows: drags
+// that carry files are reported to the host and never reach the page; every other drag
+// is refused, so nothing is ever dropped into the page.
+#include <atomic>
+#include <filesystem>
+#include <vector>
+
+#include "webview/web_view_settings.hpp"
+#include "webview2/com_ptr.hpp"
+
+namespace moorhaven::webview2 {
+
+class DropTarget final : public IDropTarget {
+ public:
+  // `view` is the window positions are measured from.
+  DropTarget(HWND view, DragDropHandler report) : view_(view), report_(std::move(report)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
+                                      DWORD* effect) override;
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override;
+  HRESULT STDMETHODCALLTYPE DragLeave() override;
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point,
+                                 DWORD* effect) override;
+
+ private:
+  void report(DragDropEvent::Kind kind, std::vector<std::filesystem::path> paths, POINTL point);
+
+  HWND view_;
+  DragDropHandler report_;
+  bool files_ = false;  // the current drag carries files
+  std::atomic<ULONG> count_ = 1;
+};
+
+// The paths of the files a drag carries: a classic file list first, else a shell item
+// array's file-system paths. Empty when it carries no files.
+std::vector<std::filesystem::path> dragged_files(IDataObject* data);
+
+}  // namespace moorhaven::webview2

@@ -1,0 +1,66 @@
+#pragma once
+// Completion and event handlers from lambdas: one small reference-counted object per
+// handler, answering QueryInterface for IUnknown and its one interface. The engine holds
+// a reference for as long as it may still call, so the lambda lives exactly that long.
+#include <atomic>
+#include <type_traits>
+#include <utility>
+
+#include "webview2/com_ptr.hpp"
+
+namespace moorhaven::webview2 {
+
+namespace detail {
+
+// Each handler interface has one Invoke; the specialisation takes its parameter list.
+template <class I, class F, class Invoke>
+class Handler;
+
+template <class I, class F, class... Args>
+class Handler<I, F, HRESULT (STDMETHODCALLTYPE I::*)(Args...)> final : public I {
+ public:
+  explicit Handler(F f) : f_(std::move(f)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(I)) {
+      *out = static_cast<I*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --count_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, Args...>>) {
+      f_(args...);
+      return S_OK;
+    } else {
+      return f_(args...);
+    }
+  }
+
+ private:
+  F f_;
+  std::atomic<ULONG> count_ = 1;
+};
+
+}  // namespace detail
+
+// A handler of interface `I` that calls `f` with Invoke's arguments. `f` returns void
+// (the handler answers S_OK) or an HRESULT.
+template <class I, class F>
+ComPtr<I> make_handler(F f) {
+  ComPtr<I> handler;
+  *handler.put() = new detail::Handler<I, F, decltype(&I::Invoke)>(std::move(f));
+  return handler;
+}
+
+}  // namespace moorhaven::webview2

@@ -1,0 +1,121 @@
+#pragma once
+// The stand-in's web view and the objects its events hand to the program.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "standin.hpp"
+
+namespace standin {
+
+using Headers = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// A request as the page would send it; the body is kept as bytes.
+struct RequestSpec {
+  std::wstring method;
+  std::wstring uri;
+  Headers headers;
+  std::string body;
+};
+
+class WebView final : public Object<ICoreWebView2_22, Stub_ICoreWebView2_22<ICoreWebView2_22>> {
+ public:
+  explicit WebView(ICoreWebView2Environment* environment);
+
+  // The calls the program makes.
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
+                                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
+                                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
+                                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(
+      ICoreWebView2WindowCloseRequestedEventHandler* h, EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
+      ICoreWebView2WebResourceRequestedEventHandler* h, EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
+      const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) override;
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override;
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
+                                          ICoreWebView2ExecuteScriptCompletedHandler* h) override;
+  HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment** environment) override;
+  HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** profile) override;
+
+  // The events the scenario raises; each logs what the program answered and then calls
+  // `done` (for a request, once the program has answered or has given up).
+  void raise_navigation_starting(const std::wstring& uri, bool user_initiated);
+  void raise_web_resource_requested(const RequestSpec& request, std::function<void()> done);
+  void raise_web_message(const std::wstring& source, const std::wstring& text);
+  void raise_new_window(const std::wstring& uri);
+  void raise_window_close();
+
+  // The per-launch key as a page has it: from the invoke script the program registered.
+  std::wstring invoke_key() const;
+  // Whether the controller was closed; a closed web view raises nothing more.
+  bool closed = false;
+
+ private:
+  // Handlers by event name, in the order they were added.
+  struct Registration {
+    std::string event;
+    INT64 token;
+    Ref<IUnknown> handler;
+  };
+  HRESULT add(const char* method, const char* event, IUnknown* handler,
+              EventRegistrationToken* token);
+  HRESULT remove(const char* method, EventRegistrationToken token);
+  template <class Handler>
+  std::vector<Ref<Handler>> handlers(const char* event) const;
+  bool filtered(const std::wstring& uri) const;
+
+  Ref<ICoreWebView2Environment> environment_;
+  Ref<ICoreWebView2Settings9> settings_;
+  Ref<ICoreWebView2Profile> profile_;
+  std::vector<Registration> registrations_;
+  INT64 next_token_ = 1;
+  std::vector<std::wstring> filters_;
+  std::vector<std::wstring> scripts_;
+  std::wstring source_;
+  bool started_ = false;
+};
+
+// The web resource response objects; the environment makes them for the program.
+ICoreWebView2WebResourceResponse* make_response(IStream* content, int status, LPCWSTR reason,
+                                                LPCWSTR headers);
+// "status "reason" [headers] <n> "body"" of a response, for the log; empty for none.
+std::string describe_response(ICoreWebView2WebResourceResponse* response);
+
+// Event arguments.
+ICoreWebView2NavigationStartingEventArgs* make_navigation_args(const std::wstring& uri,
+                                                               bool user_initiated);
+// `completed` runs once the program has answered: when its handlers return, or when the
+// deferral it took completes (then later, on the UI thread).
+ICoreWebView2WebResourceRequestedEventArgs* make_resource_args(const RequestSpec& request,
+                                                               std::function<void()> completed);
+void handlers_returned(ICoreWebView2WebResourceRequestedEventArgs* args);
+ICoreWebView2WebMessageReceivedEventArgs* make_message_args(const std::wstring& source,
+                                                            const std::wstring& text);
+ICoreWebView2NewWindowRequestedEventArgs* make_new_window_args(const std::wstring& uri);
+ICoreWebView2Settings9* make_settings();
+ICoreWebView2Profile* make_profile();
+
+// The windows the engine put into the program's container, the controller's first; a
+// closed controller's window is gone from the list.
+const std::vector<HWND>& engine_windows();
+// Another engine window in the container, as the engine makes them while pages load.
+void add_engine_window();
+
+}  // namespace standin

@@ -1,0 +1,460 @@
+// The objects that the stand-in's events hand to the program: event arguments, requests,
+// responses, their headers and deferrals.
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "engine.hpp"
+
+namespace standin {
+namespace {
+
+bool same_name(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+class HeaderIterator final : public Object<ICoreWebView2HttpHeadersCollectionIterator,
+                                           Stub_ICoreWebView2HttpHeadersCollectionIterator<
+                                               ICoreWebView2HttpHeadersCollectionIterator>> {
+ public:
+  explicit HeaderIterator(Headers headers) : headers_(std::move(headers)) {}
+  HRESULT STDMETHODCALLTYPE GetCurrentHeader(LPWSTR* name, LPWSTR* value) override {
+    if (at_ >= headers_.size()) return HRESULT_FROM_WIN32(ERROR_INVALID_INDEX);
+    *name = co_string(headers_[at_].first);
+    *value = co_string(headers_[at_].second);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_HasCurrentHeader(BOOL* has) override {
+    *has = at_ < headers_.size();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE MoveNext(BOOL* has) override {
+    if (at_ < headers_.size()) ++at_;
+    *has = at_ < headers_.size();
+    return S_OK;
+  }
+
+ private:
+  Headers headers_;
+  std::size_t at_ = 0;
+};
+
+// What both kinds of header collection answer the same way.
+HRESULT find_header(const Headers& headers, LPCWSTR name, LPWSTR* value) {
+  if (name == nullptr || value == nullptr) return E_INVALIDARG;
+  *value = nullptr;
+  for (const auto& [n, v] : headers) {
+    if (same_name(n, name)) {
+      *value = co_string(v);
+      return S_OK;
+    }
+  }
+  return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+}
+
+Headers headers_named(const Headers& headers, LPCWSTR name) {
+  Headers found;
+  for (const auto& header : headers) {
+    if (name != nullptr && same_name(header.first, name)) found.push_back(header);
+  }
+  return found;
+}
+
+class RequestHeaders final
+    : public Object<ICoreWebView2HttpRequestHeaders,
+                    Stub_ICoreWebView2HttpRequestHeaders<ICoreWebView2HttpRequestHeaders>> {
+ public:
+  explicit RequestHeaders(Headers headers) : headers_(std::move(headers)) {}
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override {
+    return find_header(headers_, name, value);
+  }
+  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name,
+                                       ICoreWebView2HttpHeadersCollectionIterator** out) override {
+    *out = new HeaderIterator(headers_named(headers_, name));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override {
+    *value = !headers_named(headers_, name).empty();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** out) override {
+    *out = new HeaderIterator(headers_);
+    return S_OK;
+  }
+
+ private:
+  Headers headers_;
+};
+
+class ResponseHeaders final
+    : public Object<ICoreWebView2HttpResponseHeaders,
+                    Stub_ICoreWebView2HttpResponseHeaders<ICoreWebView2HttpResponseHeaders>> {
+ public:
+  HRESULT STDMETHODCALLTYPE AppendHeader(LPCWSTR name, LPCWSTR value) override {
+    const HRESULT result =
+        call("ICoreWebView2HttpResponseHeaders.AppendHeader", quote(name) + " " + quote(value));
+    if (SUCCEEDED(result) && name != nullptr && value != nullptr) headers.emplace_back(name, value);
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override {
+    *value = !headers_named(headers, name).empty();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override {
+    return find_header(headers, name, value);
+  }
+  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name,
+                                       ICoreWebView2HttpHeadersCollectionIterator** out) override {
+    *out = new HeaderIterator(headers_named(headers, name));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** out) override {
+    *out = new HeaderIterator(headers);
+    return S_OK;
+  }
+
+  Headers headers;
+};
+
+class Response final
+    : public Object<ICoreWebView2WebResourceResponse,
+                    Stub_ICoreWebView2WebResourceResponse<ICoreWebView2WebResourceResponse>> {
+ public:
+  Response(IStream* content, int status, LPCWSTR reason, LPCWSTR headers)
+      : content_(Ref<IStream>::borrow(content)),
+        status_(status),
+        reason_(reason ? reason : L""),
+        headers_(new ResponseHeaders) {
+    // The raw header text: "Name: value" lines delimited by newlines (CRLF or LF).
+    std::wstring_view rest = headers ? headers : L"";
+    while (!rest.empty()) {
+      const std::size_t end = rest.find(L'\n');
+      std::wstring_view line = rest.substr(0, end);
+      rest = end == std::wstring_view::npos ? std::wstring_view{} : rest.substr(end + 1);
+      if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
+      const std::size_t colon = line.find(L':');
+      if (colon == std::wstring_view::npos) continue;
+      std::wstring_view value = line.substr(colon + 1);
+      while (!value.empty() && value.front() == L' ') value.remove_prefix(1);
+      headers_->headers.emplace_back(line.substr(0, colon), value);
+    }
+  }
+  HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override {
+    if (content_) content_->AddRef();
+    *content = content_.get();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Content(IStream* content) override {
+    content_ = Ref<IStream>::borrow(content);
+    return call("ICoreWebView2WebResourceResponse.put_Content", content ? "stream" : "null");
+  }
+  HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders** headers) override {
+    headers_->AddRef();
+    *headers = headers_.get();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_StatusCode(int* status) override {
+    *status = status_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_StatusCode(int status) override {
+    status_ = status;
+    return call("ICoreWebView2WebResourceResponse.put_StatusCode", std::to_string(status));
+  }
+  HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* reason) override {
+    *reason = co_string(reason_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR reason) override {
+    reason_ = reason ? reason : L"";
+    return call("ICoreWebView2WebResourceResponse.put_ReasonPhrase", quote(reason));
+  }
+
+ private:
+  Ref<IStream> content_;
+  int status_;
+  std::wstring reason_;
+  Ref<ResponseHeaders> headers_;
+};
+
+class Request final
+    : public Object<ICoreWebView2WebResourceRequest,
+                    Stub_ICoreWebView2WebResourceRequest<ICoreWebView2WebResourceRequest>> {
+ public:
+  explicit Request(const RequestSpec& spec)
+      : spec_(spec), headers_(new RequestHeaders(spec.headers)) {
+    if (!spec.body.empty()) {
+      content_ = Ref<IStream>(SHCreateMemStream(reinterpret_cast<const BYTE*>(spec.body.data()),
+                                                static_cast<UINT>(spec.body.size())));
+    }
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = co_string(spec_.uri);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) override {
+    *method = co_string(spec_.method);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override {
+    if (content_) content_->AddRef();
+    *content = content_.get();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** headers) override {
+    headers_->AddRef();
+    *headers = headers_.get();
+    return S_OK;
+  }
+
+ private:
+  RequestSpec spec_;
+  Ref<RequestHeaders> headers_;
+  Ref<IStream> content_;
+};
+
+class Deferral final
+    : public Object<ICoreWebView2Deferral, Stub_ICoreWebView2Deferral<ICoreWebView2Deferral>> {
+ public:
+  explicit Deferral(std::function<void()> completed) : completed_(std::move(completed)) {}
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    const HRESULT result = call("ICoreWebView2Deferral.Complete");
+    if (FAILED(result)) return result;
+    if (!completed_) return E_UNEXPECTED;  // completed twice
+    auto completed = std::move(completed_);
+    completed_ = nullptr;
+    completed();
+    return S_OK;
+  }
+
+ private:
+  std::function<void()> completed_;
+};
+
+class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs,
+                                         Stub_ICoreWebView2WebResourceRequestedEventArgs<
+                                             ICoreWebView2WebResourceRequestedEventArgs>> {
+ public:
+  ResourceArgs(const RequestSpec& spec, std::function<void()> completed)
+      : request_(new Request(spec)), completed_(std::move(completed)) {}
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
+    request_->AddRef();
+    *request = request_.get();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** response) override {
+    if (response_) response_->AddRef();
+    *response = response_.get();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+    const HRESULT result = call("ICoreWebView2WebResourceRequestedEventArgs.put_Response",
+                                response ? "response" : "null");
+    if (SUCCEEDED(result)) response_ = Ref<ICoreWebView2WebResourceResponse>::borrow(response);
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    const HRESULT result = call("ICoreWebView2WebResourceRequestedEventArgs.GetDeferral");
+    if (FAILED(result)) return result;
+    deferred_ = true;
+    // The engine answers the page once the deferral completes, on its own thread.
+    auto completed = completed_;
+    *deferral = new Deferral([completed] { post(completed); });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) override {
+    *context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH;
+    return S_OK;
+  }
+
+  // Called by the engine once the handlers have run: without a deferral the answer is
+  // whatever response was set by then.
+  void handlers_returned() {
+    if (!deferred_) completed_();
+  }
+
+ private:
+  Ref<Request> request_;
+  Ref<ICoreWebView2WebResourceResponse> response_;
+  std::function<void()> completed_;
+  bool deferred_ = false;
+};
+
+class NavigationArgs final
+    : public Object<
+          ICoreWebView2NavigationStartingEventArgs,
+          Stub_ICoreWebView2NavigationStartingEventArgs<ICoreWebView2NavigationStartingEventArgs>> {
+ public:
+  NavigationArgs(std::wstring uri, bool user_initiated)
+      : uri_(std::move(uri)), user_initiated_(user_initiated) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = co_string(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = user_initiated_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override {
+    *value = FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
+    *cancel = cancel_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+    cancel_ = cancel;
+    return call("ICoreWebView2NavigationStartingEventArgs.put_Cancel", std::to_string(cancel));
+  }
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+    static UINT64 next = 1;
+    *id = next++;
+    return S_OK;
+  }
+
+ private:
+  std::wstring uri_;
+  bool user_initiated_;
+  BOOL cancel_ = FALSE;
+};
+
+class MessageArgs final
+    : public Object<
+          ICoreWebView2WebMessageReceivedEventArgs,
+          Stub_ICoreWebView2WebMessageReceivedEventArgs<ICoreWebView2WebMessageReceivedEventArgs>> {
+ public:
+  MessageArgs(std::wstring source, std::wstring text)
+      : source_(std::move(source)), text_(std::move(text)) {}
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override {
+    *value = co_string(source_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override {
+    *value = co_string(to_wide(quote(text_)));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override {
+    *value = co_string(text_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring source_;
+  std::wstring text_;
+};
+
+class NewWindowArgs final
+    : public Object<
+          ICoreWebView2NewWindowRequestedEventArgs,
+          Stub_ICoreWebView2NewWindowRequestedEventArgs<ICoreWebView2NewWindowRequestedEventArgs>> {
+ public:
+  explicit NewWindowArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = co_string(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* window) override {
+    new_window_ = Ref<ICoreWebView2>::borrow(window);
+    return call("ICoreWebView2NewWindowRequestedEventArgs.put_NewWindow",
+                window ? "web view" : "null");
+  }
+  HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** window) override {
+    if (new_window_) new_window_->AddRef();
+    *window = new_window_.get();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return call("ICoreWebView2NewWindowRequestedEventArgs.put_Handled", std::to_string(handled));
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = TRUE;
+    return S_OK;
+  }
+
+ private:
+  std::wstring uri_;
+  Ref<ICoreWebView2> new_window_;
+  BOOL handled_ = FALSE;
+};
+
+std::string read_all(IStream* stream) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    ULONG read = 0;
+    const HRESULT result = stream->Read(buffer, sizeof buffer, &read);
+    bytes.append(buffer, read);
+    if (FAILED(result) || result == S_FALSE || read == 0) return bytes;
+  }
+}
+
+}  // namespace
+
+ICoreWebView2WebResourceResponse* make_response(IStream* content, int status, LPCWSTR reason,
+                                                LPCWSTR headers) {
+  return new Response(content, status, reason, headers);
+}
+
+std::string describe_response(ICoreWebView2WebResourceResponse* response) {
+  if (response == nullptr) return {};
+  int status = 0;
+  response->get_StatusCode(&status);
+  LPWSTR reason = nullptr;
+  response->get_ReasonPhrase(&reason);
+  std::string text = std::to_string(status) + " " + quote(reason);
+  CoTaskMemFree(reason);
+  Ref<ICoreWebView2HttpResponseHeaders> headers;
+  response->get_Headers(headers.put());
+  Ref<ICoreWebView2HttpHeadersCollectionIterator> iterator;
+  headers->GetIterator(iterator.put());
+  std::string listed;
+  for (BOOL has = FALSE; SUCCEEDED(iterator->get_HasCurrentHeader(&has)) && has;
+       iterator->MoveNext(&has)) {
+    LPWSTR name = nullptr, value = nullptr;
+    iterator->GetCurrentHeader(&name, &value);
+    if (!listed.empty()) listed += ',';
+    listed += quote(std::wstring(name) + L": " + value);
+    CoTaskMemFree(name);
+    CoTaskMemFree(value);
+  }
+  text += " headers [" + listed + "]";
+  Ref<IStream> content;
+  response->get_Content(content.put());
+  const std::string body = content ? read_all(content.get()) : std::string();
+  return text + " body " + std::to_string(body.size()) + " " + quote(body);
+}
+
+ICoreWebView2NavigationStartingEventArgs* make_navigation_args(const std::wstring& uri,
+                                                               bool user_initiated) {
+  return new NavigationArgs(uri, user_initiated);
+}
+
+ICoreWebView2WebMessageReceivedEventArgs* make_message_args(const std::wstring& source,
+                                                            const std::wstring& text) {
+  return new MessageArgs(source, text);
+}
+
+ICoreWebView2NewWindowRequestedEventArgs* make_new_window_args(const std::wstring& uri) {
+  return new NewWindowArgs(uri);
+}
+
+ICoreWebView2WebResourceRequestedEventArgs* make_resource_args(const RequestSpec& request,
+                                                               std::function<void()> completed) {
+  return new ResourceArgs(request, std::move(completed));
+}
+
+void handlers_returned(ICoreWebView2WebResourceRequestedEventArgs* args) {
+  static_cast<ResourceArgs*>(args)->handlers_returned();
+}
+
+}  // namespace standin
