@@ -2,8 +2,8 @@
 // Windows the engine shows pages of its own for both; WebKitGTK leaves a dead view black
 // and a failed load with one line of text, so the program shows its own pages, the way
 // WebKitGTK intends: as alternate content for the failing address, never fetched from
-// the network. Their buttons reload that address through the normal path, where the
-// navigation policy judges it again. Nothing reloads by itself: the member decides.
+// the network. Their buttons are links to that address, followed the normal way, where
+// the navigation policy judges them again. Nothing reloads by itself: the member decides.
 #include <string>
 
 #include "webkitgtk/defaults.hpp"
@@ -28,7 +28,9 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* failing_uri
                         gpointer) {
   if (!shows_a_page(error) || !failing_uri) return FALSE;
   const std::string page = pages::load_error_page(failing_uri, error->message);
-  // The page stands in for the failing address, so reloading it asks for that address.
+  // Shown as the failing address's content; its document has no origin of its own
+  // (about:blank), so its Retry link is a full navigation, even to an address with a
+  // fragment.
   webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, nullptr);
   return TRUE;
 }
@@ -38,13 +40,13 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   // Ended on the program's own request: nothing to tell the member.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   const gchar* address = webkit_web_view_get_uri(view);
-  const std::string page =
-      pages::crash_page(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                            ? pages::Stop::exceeded_memory
-                            : pages::Stop::crashed);
-  // A new web process shows it; Reload then loads the page's own address again.
-  webkit_web_view_load_alternate_html(view, page.c_str(), address ? address : "about:blank",
-                                      nullptr);
+  if (!address) return;  // nothing was shown, nothing to offer again
+  const std::string page = pages::crash_page(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                 ? pages::Stop::exceeded_memory
+                                                 : pages::Stop::crashed,
+                                             address);
+  // A new web process shows it in place of the page that was lost.
+  webkit_web_view_load_alternate_html(view, page.c_str(), address, nullptr);
 }
 
 }  // namespace

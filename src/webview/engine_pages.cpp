@@ -50,12 +50,12 @@ std::string escape_html(std::string_view text) {
   return out;
 }
 
-std::string crash_page(Stop why) {
+std::string crash_page(Stop why, std::string_view address) {
   const std::string_view detail =
       why == Stop::exceeded_memory
           ? "It was using too much of this computer's memory, so it was stopped."
           : "The part of the app that shows pages ended unexpectedly.";
-  return fill(embedded::crash_html, {{"detail", detail}});
+  return fill(embedded::crash_html, {{"detail", detail}, {"address", address}});
 }
 
 std::string load_error_page(std::string_view address, std::string_view reason) {

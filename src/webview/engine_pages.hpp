@@ -12,12 +12,14 @@ enum class Stop {
   exceeded_memory,  // the engine stopped it for using too much memory
 };
 
-// The page shown in place of a page whose process died. Its Reload button loads the
-// document's own address again; nothing reloads by itself.
-std::string crash_page(Stop why);
+// Both pages stand in for `address` and their one button is a link to it: it loads the
+// address again as a navigation of its own, which the navigation policy judges as any
+// other. Nothing reloads by itself.
 
-// The page shown for a failed load of `address`, with the engine's `reason`. Its Retry
-// button loads the address again.
+// The page shown in place of the page at `address` when its process died.
+std::string crash_page(Stop why, std::string_view address);
+
+// The page shown for a failed load of `address`, with the engine's `reason`.
 std::string load_error_page(std::string_view address, std::string_view reason);
 
 // Text made safe for HTML element content and quoted attribute values.
