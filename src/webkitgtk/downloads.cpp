@@ -110,6 +110,12 @@ Downloads::Downloads(WebKitWebContext* context) : context_(retain(context)) {
 Downloads::~Downloads() {
   g_signal_handlers_disconnect_by_data(context_.get(), this);
   for (Row& row : rows_) g_signal_handlers_disconnect_by_data(row.download.get(), &row);
+  // The bar's buttons know the rows: it goes with them (the window may keep the
+  // overlay after the page closed itself).
+  if (bar_) {
+    g_signal_handlers_disconnect_by_data(bar_, this);
+    gtk_widget_destroy(bar_);
+  }
 }
 
 void Downloads::attach(WebKitWebView* view, GtkOverlay* overlay) {
@@ -247,8 +253,33 @@ void Downloads::on_failed(WebKitDownload*, GError* error, Row* row) {
   gtk_label_set_text(GTK_LABEL(row->status), status.c_str());
 }
 
+namespace {
+
+// The engine reports a transfer that ended early as finished; the file would be cut off
+// without a word. (A compressed transfer's length says nothing about the file's.)
+std::optional<std::string> cut_short(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return std::nullopt;
+  const guint64 promised = webkit_uri_response_get_content_length(response);
+  const guint64 received = webkit_download_get_received_data_length(download);
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* encoding = headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  if (promised == 0 || received >= promised || (encoding && g_ascii_strcasecmp(encoding, "identity")))
+    return std::nullopt;
+  return "the connection ended after " + size_text(received) + " of " + size_text(promised);
+}
+
+}  // namespace
+
 void Downloads::on_finished(WebKitDownload* download, Row* row) {
   if (row->failed) return;
+  if (const auto why = cut_short(download)) {
+    GError* error = g_error_new_literal(WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK,
+                                        why->c_str());
+    on_failed(download, error, row);
+    g_error_free(error);
+    return;
+  }
   row->done = true;
   if (!row->widget) return;
   gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(row->progress), 1.0);

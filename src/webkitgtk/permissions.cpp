@@ -24,8 +24,8 @@ std::string origin_of(const char* address) {
 }
 
 std::string question(std::string_view who, std::string_view what) {
-  GCharPtr markup(g_markup_printf_escaped("<b>%.*s</b> wants to %.*s", int(who.size()),
-                                          who.data(), int(what.size()), what.data()));
+  const std::string subject(who), request(what);
+  GCharPtr markup(g_markup_printf_escaped("<b>%s</b> wants to %s", subject.c_str(), request.c_str()));
   return markup.get();
 }
 
@@ -64,6 +64,10 @@ PermissionPrompts::PermissionPrompts(WebKitWebContext* context,
 
 PermissionPrompts::~PermissionPrompts() {
   g_signal_handlers_disconnect_by_data(context_.get(), this);
+  if (prompt_) {
+    g_signal_handlers_disconnect_by_data(prompt_, this);
+    gtk_widget_destroy(prompt_);
+  }
   // Still waiting: refused, and not remembered.
   for (Ask& ask : waiting_) webkit_permission_request_deny(ask.request.get());
 }
@@ -224,6 +228,10 @@ void PermissionPrompts::show_next() {
   button("_Allow", PermissionAnswer::allow);
 
   prompt_ = box;
+  // Gone with the overlay, e.g. when the window closes.
+  g_signal_connect(box, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, PermissionPrompts* self) { self->prompt_ = nullptr; }),
+                   this);
   gtk_overlay_add_overlay(overlay_, box);
   gtk_widget_show_all(box);
 }
@@ -232,7 +240,7 @@ void PermissionPrompts::answer(PermissionAnswer answer) {
   if (waiting_.empty()) return;
   Ask ask = std::move(waiting_.front());
   waiting_.pop_front();
-  gtk_widget_destroy(std::exchange(prompt_, nullptr));
+  if (prompt_) gtk_widget_destroy(prompt_);
   answer == PermissionAnswer::allow ? webkit_permission_request_allow(ask.request.get())
                                     : webkit_permission_request_deny(ask.request.get());
   // A failed write still holds for this run; the member is asked again next time.
@@ -249,7 +257,7 @@ void PermissionPrompts::answer(PermissionAnswer answer) {
 }
 
 void PermissionPrompts::dismiss_all() {
-  if (prompt_) gtk_widget_destroy(std::exchange(prompt_, nullptr));
+  if (prompt_) gtk_widget_destroy(prompt_);
   for (Ask& ask : waiting_) webkit_permission_request_deny(ask.request.get());
   waiting_.clear();
 }

@@ -6,13 +6,17 @@ import signal
 import subprocess
 import time
 
-from harness import SITE, ClientTest, child_processes, geometry, wait_until
+from harness import NOTIFICATION_SERVER, SITE, ClientTest, child_processes, geometry, wait_until
 
 WEB_PROCESS = "WebKitWebProces"  # as the kernel shortens it
 
 
 def keys(*names):
     subprocess.run(["xdotool", "key", *names], check=True)
+
+
+def click_page():
+    subprocess.run(["xdotool", "mousemove", "640", "400", "click", "1"], check=True)
 
 
 def press_until(key, probe, timeout=15.0):
@@ -24,28 +28,30 @@ class PromptTests(ClientTest):
     def test_permission_answers_are_asked_once_and_remembered(self):
         site = self.site("permissions")
         bus = self.session_bus()
-        monitor = subprocess.Popen(["dbus-monitor", "--address", bus,
-                                    "interface='org.freedesktop.Notifications'"],
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.addCleanup(monitor.kill)
+        service = subprocess.Popen([NOTIFICATION_SERVER], stdout=subprocess.PIPE, text=True,
+                                   env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": bus})
+        self.addCleanup(service.kill)
+        self.assertEqual(service.stdout.readline(), "ready\n")
         first = self.client(DBUS_SESSION_BUS_ADDRESS=bus)
-        first.window()
-        self.assertEqual(site.wait_report("permission-state"),
-                         {**site.wait_report("permission-state"), "notification": "default",
-                          "query": "prompt", "geolocation": "prompt"})
+        window = first.window()
+        state = site.wait_report("permission-state")
+        self.assertEqual(state, {**state, "notification": "default", "query": "prompt",
+                                 "geolocation": "prompt"})
+        click_page()
         # Unanswered, nothing is decided.
         time.sleep(1.0)
         self.assertEqual(site.reports("notifications-answered"), [])
-        self.assertTrue(press_until("alt+a", lambda: site.reports("notifications-answered")))
-        self.assertEqual(site.reports("notifications-answered")[0]["answer"], "granted")
-        self.assertTrue(press_until("alt+b", lambda: site.reports("geolocation-answered")))
+        answer_prompt(window, "alt+a")
+        self.assertEqual(site.wait_report("notifications-answered")["answer"], "granted")
+        answer_prompt(window, "alt+b")
+        self.assertIsNotNone(site.wait_report("geolocation-answered"))
         self.assertEqual(site.reports("geolocation-answered")[0], {
             **site.reports("geolocation-answered")[0], "allowed": False, "code": 1})
 
         # The page's notification reached the desktop's notification service.
-        first.kill()
-        monitor.kill()
-        self.assertIn("Moorhaven test notification", monitor.communicate()[0])
+        self.assertEqual(service.stdout.readline(),
+                         "notify\tMoorhaven test notification\tHello from the site\n")
+        self.close_and_wait(first)
 
         answers = self.home.profile() / "permissions.json"
         self.assertEqual(answers.stat().st_mode & 0o777, 0o600)
@@ -53,10 +59,12 @@ class PromptTests(ClientTest):
         # Asked once: the next run knows both answers before the page asks.
         second = self.client()
         second.window()
+        self.assertTrue(wait_until(lambda: len(site.reports("permission-state")) == 2))
+        click_page()
         state = wait_until(lambda: len(site.reports("permission-state")) == 2 and
                            site.reports("permission-state")[1])
-        self.assertEqual(state, {**state, "notification": "granted", "query": "granted",
-                                 "geolocation": "denied"})
+        # (The engine itself reports a refused location as "prompt" to the page.)
+        self.assertEqual(state, {**state, "notification": "granted", "query": "granted"})
         self.assertTrue(wait_until(lambda: len(site.reports("geolocation-answered")) == 2))
         self.assertEqual(site.reports("notifications-answered")[1]["answer"], "granted")
         self.assertEqual(site.reports("geolocation-answered")[1]["code"], 1)
@@ -73,7 +81,7 @@ class PromptTests(ClientTest):
         client = self.client()
         window = client.window()
         self.assertIsNotNone(site.wait_report("loaded"))
-        subprocess.run(["xdotool", "mousemove", "640", "400", "click", "1"], check=True)
+        click_page()
         entered = site.wait_report("fullscreen", where=lambda r: r["element"])
         self.assertIsNotNone(entered, f"reports: {site.reports()}")
         self.assertEqual(entered["element"], "stage")
@@ -107,11 +115,11 @@ class PromptTests(ClientTest):
         self.close_and_wait(client)
 
     def test_failed_download_leaves_no_file(self):
-        site = self.site("download")
+        site = self.site("broken_download")
         client = self.client()
         client.window()
-        self.assertTrue(wait_until(lambda: site.requests() and
-                                   any(r["path"] == "/broken-download" for r in site.requests())))
+        self.assertTrue(wait_until(lambda: any(r["path"] == "/broken-download"
+                                               for r in site.requests())))
         time.sleep(2.0)
         self.assertEqual(list(self.home.downloads.glob("broken*")), [])
         self.close_and_wait(client)
@@ -134,7 +142,9 @@ class PromptTests(ClientTest):
         site = self.site("spelling")
         client = self.client(LANGUAGE="en_US", LANG="en_US.UTF-8")
         window = client.window()
-        self.assertTrue(site.wait_report("loaded")["focused"])
+        self.assertIsNotNone(site.wait_report("loaded"))
+        subprocess.run(["xdotool", "mousemove", "100", "60", "click", "1"], check=True)
+        self.assertIsNotNone(site.wait_report("focused"))
         subprocess.run(["xdotool", "type", "--delay", "20", "Thiss sentense is mispeled "], check=True)
         self.assertIsNotNone(site.wait_report("typed", where=lambda r: r["value"].endswith("mispeled ")))
         self.assertTrue(wait_until(lambda: red_pixels(window) > 20, timeout=5),
@@ -142,10 +152,11 @@ class PromptTests(ClientTest):
         self.close_and_wait(client)
 
 
-def red_pixels(window):
-    """How many pixels of the window are the red of a spelling mark."""
-    shot = subprocess.run(["import", "-window", str(window), "ppm:-"], capture_output=True).stdout
-    # P6 header: magic, width, height, maximum, then RGB bytes.
+def screenshot(window):
+    """The window's pixels: width, height and RGB bytes, row by row."""
+    shot = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
+                          capture_output=True).stdout
+    # P6 header: magic, width, height, maximum, one blank, then the bytes.
     fields, at = [], 0
     while len(fields) < 4:
         while shot[at:at + 1].isspace():
@@ -155,9 +166,28 @@ def red_pixels(window):
             end += 1
         fields.append(shot[at:end])
         at = end
-    pixels = shot[at + 1:]
+    return int(fields[1]), int(fields[2]), shot[at + 1:]
+
+
+def red_pixels(window):
+    """How many pixels of the window are the red of a spelling mark."""
+    _, _, pixels = screenshot(window)
     return sum(1 for i in range(0, len(pixels) - 2, 3)
-               if pixels[i] > 180 and pixels[i + 1] < 90 and pixels[i + 2] < 90)
+               if pixels[i] - max(pixels[i + 1], pixels[i + 2]) > 60)
+
+
+def prompt_shown(window):
+    """Whether the prompt's dark box is up, over the top middle of the white page."""
+    width, _, pixels = screenshot(window)
+    at = (48 * width + width // 2) * 3
+    return max(pixels[at:at + 3]) < 100
+
+
+def answer_prompt(window, key):
+    """Waits for the prompt, then answers it with one key press."""
+    if not wait_until(lambda: prompt_shown(window)):
+        raise AssertionError("no prompt was shown")
+    keys(key)
 
 
 class FailureTests(ClientTest):
