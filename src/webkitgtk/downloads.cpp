@@ -30,8 +30,7 @@ fs::path download_folder() {
 
 // Creates the first free name of `name` in `folder`. Created at once, so that two
 // downloads of the same name never pick the same file.
-std::optional<fs::path> reserve(const fs::path& folder, const std::string& name,
-                                std::string& why) {
+std::optional<fs::path> reserve(const fs::path& folder, const std::string& name, std::string& why) {
   std::error_code error;
   fs::create_directories(folder, error);
   for (unsigned n = 0; n < 10000; ++n) {
@@ -74,8 +73,7 @@ void show_in_folder(const fs::path& file) {
       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer folder) {
         std::unique_ptr<gchar, gtk::GFree> uri(static_cast<gchar*>(folder));
-        GVariant* reply =
-            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
         if (reply) return g_variant_unref(reply);
         open_uri(uri.get());
       },
@@ -91,16 +89,14 @@ GtkWidget* mnemonic_button(const char* text, GCallback clicked, gpointer data) {
 
 }  // namespace
 
-std::shared_ptr<Downloads> create_downloads(WebKitWebContext* context) {
-  return std::make_shared<Downloads>(context);
+std::unique_ptr<Downloads> create_downloads(WebKitWebContext* context) {
+  return std::make_unique<Downloads>(context);
 }
 
 void attach_downloads(WebKitWebView* view, GtkOverlay* overlay,
-                      std::shared_ptr<Downloads> downloads) {
+                      std::unique_ptr<Downloads> downloads) {
   downloads->attach(view, overlay);
-  g_object_set_data_full(G_OBJECT(view), "moorhaven-downloads",
-                         new std::shared_ptr<Downloads>(std::move(downloads)),
-                         [](gpointer p) { delete static_cast<std::shared_ptr<Downloads>*>(p); });
+  keep_with(view, "moorhaven-downloads", std::move(downloads));
 }
 
 Downloads::Downloads(WebKitWebContext* context) : context_(retain(context)) {
@@ -167,16 +163,15 @@ Downloads::Row& Downloads::add_row(WebKitDownload* download) {
   gtk_label_set_max_width_chars(GTK_LABEL(row.status), 48);
   gtk_label_set_line_wrap(GTK_LABEL(row.status), TRUE);
   row.progress = gtk_progress_bar_new();
-  row.open = mnemonic_button("_Open", G_CALLBACK(+[](GtkButton*, Row* row) {
-                               GCharPtr uri(
-                                   g_filename_to_uri(row->destination.c_str(), nullptr, nullptr));
-                               if (uri) open_uri(uri.get());
-                             }),
-                             &row);
-  row.show = mnemonic_button("Show in _folder", G_CALLBACK(+[](GtkButton*, Row* row) {
-                               show_in_folder(row->destination);
-                             }),
-                             &row);
+  row.open =
+      mnemonic_button("_Open", G_CALLBACK(+[](GtkButton*, Row* row) {
+                        GCharPtr uri(g_filename_to_uri(row->destination.c_str(), nullptr, nullptr));
+                        if (uri) open_uri(uri.get());
+                      }),
+                      &row);
+  row.show = mnemonic_button(
+      "Show in _folder",
+      G_CALLBACK(+[](GtkButton*, Row* row) { show_in_folder(row->destination); }), &row);
   GtkWidget* close = gtk_button_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_BUTTON);
   gtk_widget_set_tooltip_text(close, "Close");
   g_signal_connect(close, "clicked",
@@ -197,8 +192,7 @@ Downloads::Row& Downloads::add_row(WebKitDownload* download) {
 
 void Downloads::remove_row(Row& row) {
   // Closing the row of a running download stops it: nothing runs unseen.
-  if (!row.failed && !row.done)
-    webkit_download_cancel(row.download.get());
+  if (!row.failed && !row.done) webkit_download_cancel(row.download.get());
   g_signal_handlers_disconnect_by_data(row.download.get(), &row);
   if (row.widget) gtk_widget_destroy(row.widget);
   rows_.remove_if([&](const Row& r) { return &r == &row; });
@@ -263,8 +257,10 @@ std::optional<std::string> cut_short(WebKitDownload* download) {
   const guint64 promised = webkit_uri_response_get_content_length(response);
   const guint64 received = webkit_download_get_received_data_length(download);
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-  const char* encoding = headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
-  if (promised == 0 || received >= promised || (encoding && g_ascii_strcasecmp(encoding, "identity")))
+  const char* encoding =
+      headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  if (promised == 0 || received >= promised ||
+      (encoding && g_ascii_strcasecmp(encoding, "identity")))
     return std::nullopt;
   return "the connection ended after " + size_text(received) + " of " + size_text(promised);
 }
@@ -274,8 +270,8 @@ std::optional<std::string> cut_short(WebKitDownload* download) {
 void Downloads::on_finished(WebKitDownload* download, Row* row) {
   if (row->failed) return;
   if (const auto why = cut_short(download)) {
-    GError* error = g_error_new_literal(WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK,
-                                        why->c_str());
+    GError* error =
+        g_error_new_literal(WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK, why->c_str());
     on_failed(download, error, row);
     g_error_free(error);
     return;

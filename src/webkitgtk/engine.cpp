@@ -8,6 +8,8 @@
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/window_shell.hpp"
 #include "webkitgtk/defaults.hpp"
+#include "webkitgtk/downloads.hpp"
+#include "webkitgtk/permissions.hpp"
 #include "webkitgtk/scripts.hpp"
 #include "webkitgtk/web_view.hpp"
 
@@ -82,9 +84,9 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   set_proxy(data->get(), settings.proxy);
   // The web process's memory limit can only be given at the context's construction.
   WebKitMemoryPressureSettings* memory = web_process_memory_settings();
-  auto context = adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
-                                                       data->get(), "memory-pressure-settings",
-                                                       memory, nullptr)));
+  auto context = adopt(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data->get(),
+                                      "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
   if (!settings.incognito && settings.data_folder) {
     const auto cookies = *settings.data_folder / "EBWebView" / "cookies.sqlite";

@@ -25,7 +25,8 @@ std::string origin_of(const char* address) {
 
 std::string question(std::string_view who, std::string_view what) {
   const std::string subject(who), request(what);
-  GCharPtr markup(g_markup_printf_escaped("<b>%s</b> wants to %s", subject.c_str(), request.c_str()));
+  GCharPtr markup(
+      g_markup_printf_escaped("<b>%s</b> wants to %s", subject.c_str(), request.c_str()));
   return markup.get();
 }
 
@@ -40,18 +41,15 @@ const char* kind_of_query(std::string_view name) {
 
 }  // namespace
 
-std::shared_ptr<PermissionPrompts> create_permission_prompts(
+std::unique_ptr<PermissionPrompts> create_permission_prompts(
     WebKitWebContext* context, std::optional<std::filesystem::path> answers_file) {
-  return std::make_shared<PermissionPrompts>(context, std::move(answers_file));
+  return std::make_unique<PermissionPrompts>(context, std::move(answers_file));
 }
 
 void attach_permission_prompts(WebKitWebView* view, GtkOverlay* overlay,
-                               std::shared_ptr<PermissionPrompts> prompts) {
+                               std::unique_ptr<PermissionPrompts> prompts) {
   prompts->attach(view, overlay);
-  g_object_set_data_full(G_OBJECT(view), "moorhaven-permission-prompts",
-                         new std::shared_ptr<PermissionPrompts>(std::move(prompts)), [](gpointer p) {
-                           delete static_cast<std::shared_ptr<PermissionPrompts>*>(p);
-                         });
+  keep_with(view, "moorhaven-permission-prompts", std::move(prompts));
 }
 
 PermissionPrompts::PermissionPrompts(WebKitWebContext* context,
@@ -109,8 +107,10 @@ std::optional<PermissionAnswer> PermissionPrompts::remembered(
 
 std::optional<PermissionPrompts::Ask> PermissionPrompts::describe(
     WebKitPermissionRequest* request) const {
-  Ask ask{.request = retain(request), .origin = origin_of(webkit_web_view_get_uri(view_)),
-          .kinds = {}, .question = {}};
+  Ask ask{.request = retain(request),
+          .origin = origin_of(webkit_web_view_get_uri(view_)),
+          .kinds = {},
+          .question = {}};
   const auto asks = [&](std::vector<std::string> kinds, std::string_view what) {
     ask.kinds = std::move(kinds);
     ask.question = question(ask.origin, what);
@@ -140,7 +140,8 @@ std::optional<PermissionPrompts::Ask> PermissionPrompts::describe(
     return asks({"pointer-lock"}, "lock and hide your mouse pointer");
   if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request)) {
     auto* access = WEBKIT_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request);
-    const char* requesting = webkit_website_data_access_permission_request_get_requesting_domain(access);
+    const char* requesting =
+        webkit_website_data_access_permission_request_get_requesting_domain(access);
     const char* current = webkit_website_data_access_permission_request_get_current_domain(access);
     ask.kinds = {std::string("storage-access ") + (requesting ? requesting : "")};
     GCharPtr markup(g_markup_printf_escaped("<b>%s</b> wants to use its cookies and data on %s",
@@ -184,9 +185,9 @@ gboolean PermissionPrompts::on_query(WebKitWebView*, WebKitPermissionStateQuery*
   if (!kind || !origin) return FALSE;  // the engine's answer: "prompt"
   GCharPtr text(webkit_security_origin_to_string(origin));
   const auto answer = self->remembered(text ? text.get() : "null", {kind});
-  webkit_permission_state_query_finish(
-      query, !answer                              ? WEBKIT_PERMISSION_STATE_PROMPT
-             : *answer == PermissionAnswer::allow ? WEBKIT_PERMISSION_STATE_GRANTED
+  webkit_permission_state_query_finish(query, !answer ? WEBKIT_PERMISSION_STATE_PROMPT
+                                              : *answer == PermissionAnswer::allow
+                                                  ? WEBKIT_PERMISSION_STATE_GRANTED
                                                   : WEBKIT_PERMISSION_STATE_DENIED);
   return TRUE;
 }
@@ -216,7 +217,8 @@ void PermissionPrompts::show_next() {
     GtkWidget* widget = gtk_button_new_with_mnemonic(text);
     g_object_set_data(G_OBJECT(widget), "moorhaven-answer",
                       GINT_TO_POINTER(answer == PermissionAnswer::allow));
-    g_signal_connect(widget, "clicked", G_CALLBACK(+[](GtkButton* clicked, PermissionPrompts* self) {
+    g_signal_connect(widget, "clicked",
+                     G_CALLBACK(+[](GtkButton* clicked, PermissionPrompts* self) {
                        self->answer(g_object_get_data(G_OBJECT(clicked), "moorhaven-answer")
                                         ? PermissionAnswer::allow
                                         : PermissionAnswer::block);
@@ -229,9 +231,9 @@ void PermissionPrompts::show_next() {
 
   prompt_ = box;
   // Gone with the overlay, e.g. when the window closes.
-  g_signal_connect(box, "destroy",
-                   G_CALLBACK(+[](GtkWidget*, PermissionPrompts* self) { self->prompt_ = nullptr; }),
-                   this);
+  g_signal_connect(
+      box, "destroy",
+      G_CALLBACK(+[](GtkWidget*, PermissionPrompts* self) { self->prompt_ = nullptr; }), this);
   gtk_overlay_add_overlay(overlay_, box);
   gtk_widget_show_all(box);
 }

@@ -1,6 +1,5 @@
 #include "webview/download_names.hpp"
 
-
 namespace moorhaven {
 
 std::string download_file_name(std::string_view suggested) {

@@ -34,8 +34,7 @@ class PermissionAnswers {
 
   std::optional<std::filesystem::path> file_;
   // origin -> kind -> answer
-  std::map<std::string, std::map<std::string, PermissionAnswer, std::less<>>, std::less<>>
-      answers_;
+  std::map<std::string, std::map<std::string, PermissionAnswer, std::less<>>, std::less<>> answers_;
 };
 
 }  // namespace moorhaven
