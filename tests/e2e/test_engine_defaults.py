@@ -136,6 +136,12 @@ class PromptTests(ClientTest):
         subprocess.run(["xdotool", "key", "ctrl+a", "type", "moor"], check=True)
         self.assertTrue(press_until("Return", lambda: site.reports("prompted")))
         self.assertEqual(site.reports("prompted")[0]["value"], "moor")
+        # Leaving a page that asks first waits for the member's answer.
+        click_page()
+        self.assertIsNotNone(site.wait_report("leaving"))
+        time.sleep(1.0)
+        self.assertEqual(site.reports("landed"), [])
+        self.assertTrue(press_until("Return", lambda: site.reports("landed")))
         self.close_and_wait(client)
 
     def test_text_fields_are_spell_checked(self):
