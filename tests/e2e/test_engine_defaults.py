@@ -15,6 +15,12 @@ def keys(*names):
     subprocess.run(["xdotool", "key", *names], check=True)
 
 
+def position(window):
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    return [int(line.split(":")[1]) for line in info.splitlines()
+            if line.strip().startswith(("Absolute upper-left X", "Absolute upper-left Y"))]
+
+
 def click_page():
     subprocess.run(["xdotool", "mousemove", "640", "400", "click", "1"], check=True)
 
@@ -78,20 +84,27 @@ class PromptTests(ClientTest):
 
     def test_full_screen_stays_inside_the_window(self):
         site = self.site("fullscreen")
+        # A window manager, or no window could go full screen in the first place.
+        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(manager.wait)
+        self.addCleanup(manager.terminate)
         client = self.client()
         window = client.window()
+        time.sleep(0.5)
+        placed = position(window)
         self.assertIsNotNone(site.wait_report("loaded"))
         click_page()
         entered = site.wait_report("fullscreen", where=lambda r: r["element"])
         self.assertIsNotNone(entered, f"reports: {site.reports()}")
         self.assertEqual(entered["element"], "stage")
         self.assertEqual(entered["stage"], [1280, 820])
-        self.assertEqual(geometry(window), (1280, 820))
+        self.assertEqual((geometry(window), position(window)), ((1280, 820), placed))
         keys("Escape")
         left = site.wait_report("fullscreen", where=lambda r: not r["element"])
         self.assertIsNotNone(left, "Escape did not leave full screen")
         self.assertEqual(left["stage"], [200, 100])
-        self.assertEqual(geometry(window), (1280, 820))
+        self.assertEqual((geometry(window), position(window)), ((1280, 820), placed))
         self.close_and_wait(client)
 
     def test_download_is_saved_under_a_free_name_and_shown(self):
