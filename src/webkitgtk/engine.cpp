@@ -97,6 +97,8 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
 
   // What the engine leaves to the program on this platform: spelling, and the
   // context-wide halves of permission prompts and downloads, before any web process.
+  // (Spelling costs ~30 ms here; turned on after the first load had started, it held
+  // that load back by half a second.)
   enable_spelling(context.get());
   std::optional<std::filesystem::path> answers_file;
   if (!settings.incognito && settings.data_folder)

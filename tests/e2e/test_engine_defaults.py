@@ -135,6 +135,10 @@ class PromptTests(ClientTest):
                                                for r in site.requests())))
         time.sleep(2.0)
         self.assertEqual(list(self.home.downloads.glob("broken*")), [])
+        # Its row offers nothing to open.
+        keys("alt+o")
+        time.sleep(1.0)
+        self.assertEqual(self.home.handed_out(), [])
         self.close_and_wait(client)
 
     def test_script_dialogs_are_the_engines(self):
