@@ -111,7 +111,7 @@ class PromptTests(ClientTest):
         site = self.site("download")
         self.home.downloads.mkdir()
         (self.home.downloads / "report.txt").write_text("already here")
-        client = self.client()
+        client = self.client(DBUS_SESSION_BUS_ADDRESS=self.session_bus())
         client.window()
         saved = self.home.downloads / "report (1).txt"
         self.assertTrue(wait_until(lambda: saved.exists() and saved.read_text() == "Moorhaven report\n"))
@@ -119,6 +119,11 @@ class PromptTests(ClientTest):
         # The bar shows the file: its Open button hands it to the system.
         self.assertTrue(press_until("alt+o", lambda: any("report (1).txt" in line or
                                                           "report%20(1).txt" in line
+                                                          for line in self.home.handed_out())),
+                        f"handed out: {self.home.handed_out()}")
+        # Show in folder: with no file manager on the bus, the folder itself.
+        folder = self.home.downloads.as_uri()
+        self.assertTrue(press_until("alt+f", lambda: any(line.rstrip("/") in (folder, str(self.home.downloads))
                                                           for line in self.home.handed_out())),
                         f"handed out: {self.home.handed_out()}")
         # Not a navigation away: the page is still there.
