@@ -191,9 +191,14 @@ Downloads::Row& Downloads::add_row(WebKitDownload* download) {
 }
 
 void Downloads::remove_row(Row& row) {
-  // Closing the row of a running download stops it: nothing runs unseen.
-  if (!row.failed && !row.done) webkit_download_cancel(row.download.get());
   g_signal_handlers_disconnect_by_data(row.download.get(), &row);
+  // Closing the row of a running download stops it, nothing runs unseen, and its part
+  // of a file goes too.
+  if (!row.failed && !row.done) {
+    webkit_download_cancel(row.download.get());
+    std::error_code ignored;
+    if (!row.destination.empty()) fs::remove(row.destination, ignored);
+  }
   if (row.widget) gtk_widget_destroy(row.widget);
   rows_.remove_if([&](const Row& r) { return &r == &row; });
   if (rows_.empty() && bar_) gtk_widget_destroy(bar_);
