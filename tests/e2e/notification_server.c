@@ -17,14 +17,13 @@ static const char introspection[] =
     "<method name='CloseNotification'><arg type='u' direction='in'/></method>"
     "</interface></node>";
 
-static void on_call(GDBusConnection *connection, const char *sender, const char *path,
-                    const char *interface, const char *method, GVariant *parameters,
-                    GDBusMethodInvocation *invocation, gpointer data) {
+static void on_call(GDBusConnection* connection, const char* sender, const char* path,
+                    const char* interface, const char* method, GVariant* parameters,
+                    GDBusMethodInvocation* invocation, gpointer data) {
   static guint32 next_id = 0;
   if (g_strcmp0(method, "GetCapabilities") == 0) {
-    const char *capabilities[] = {"body", NULL};
-    g_dbus_method_invocation_return_value(invocation,
-                                          g_variant_new("(^as)", capabilities));
+    const char* capabilities[] = {"body", NULL};
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
   } else if (g_strcmp0(method, "GetServerInformation") == 0) {
     g_dbus_method_invocation_return_value(
         invocation, g_variant_new("(ssss)", "stand-in", "moorhaven tests", "1", "1.2"));
@@ -40,15 +39,15 @@ static void on_call(GDBusConnection *connection, const char *sender, const char 
   }
 }
 
-static void on_bus(GDBusConnection *connection, const char *name, gpointer data) {
+static void on_bus(GDBusConnection* connection, const char* name, gpointer data) {
   static const GDBusInterfaceVTable vtable = {on_call, NULL, NULL, {0}};
-  GDBusNodeInfo *node = g_dbus_node_info_new_for_xml(introspection, NULL);
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, NULL);
   g_dbus_connection_register_object(connection, "/org/freedesktop/Notifications",
                                     node->interfaces[0], &vtable, NULL, NULL, NULL);
   g_dbus_node_info_unref(node);
 }
 
-static void on_name(GDBusConnection *connection, const char *name, gpointer data) {
+static void on_name(GDBusConnection* connection, const char* name, gpointer data) {
   printf("ready\n");
   fflush(stdout);
 }
