@@ -7,6 +7,9 @@
 
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/window_shell.hpp"
+#include "webkitgtk/defaults.hpp"
+#include "webkitgtk/downloads.hpp"
+#include "webkitgtk/permissions.hpp"
 #include "webkitgtk/scripts.hpp"
 #include "webkitgtk/web_view.hpp"
 
@@ -79,13 +82,29 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   auto data = website_data(settings);
   if (!data) return std::unexpected(data.error());
   set_proxy(data->get(), settings.proxy);
-  auto context = adopt(webkit_web_context_new_with_website_data_manager(data->get()));
+  // The web process's memory limit can only be given at the context's construction.
+  WebKitMemoryPressureSettings* memory = web_process_memory_settings();
+  auto context = adopt(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data->get(),
+                                      "memory-pressure-settings", memory, nullptr)));
+  webkit_memory_pressure_settings_free(memory);
   if (!settings.incognito && settings.data_folder) {
     const auto cookies = *settings.data_folder / "EBWebView" / "cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(
         webkit_web_context_get_cookie_manager(context.get()), cookies.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
+
+  // What the engine leaves to the program on this platform: spelling, and the
+  // context-wide halves of permission prompts and downloads, before any web process.
+  // (Spelling costs ~30 ms here; turned on after the first load had started, it held
+  // that load back by half a second.)
+  enable_spelling(context.get());
+  std::optional<std::filesystem::path> answers_file;
+  if (!settings.incognito && settings.data_folder)
+    answers_file = *settings.data_folder / "permissions.json";
+  auto prompts = create_permission_prompts(context.get(), std::move(answers_file));
+  auto downloads = create_downloads(context.get());
 
   // Custom schemes: secure, or an https page could not reach them (mixed content).
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
@@ -136,9 +155,19 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
                  *settings.theme == Theme::dark, nullptr);
   }
 
-  gtk_container_add(GTK_CONTAINER(host->widget()), GTK_WIDGET(view));
+  // The view fills the window; prompts and the download bar are shown over it, so
+  // they never change the page's size.
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(host->widget()), overlay);
+  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+  gtk_widget_show(overlay);
   auto web_view = std::make_shared<HostWebView>(std::move(settings), std::string(host->label()));
   web_view->attach(view, host->widget());
+  // After the view's own handlers: the failure pages end the emission of load-failed.
+  attach_permission_prompts(view, GTK_OVERLAY(overlay), std::move(prompts));
+  attach_downloads(view, GTK_OVERLAY(overlay), std::move(downloads));
+  attach_failure_pages(view);
+  attach_full_screen(view);
   return web_view;
 }
 

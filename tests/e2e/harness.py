@@ -22,6 +22,7 @@ FAULTY_CLIENT = os.environ.get("MOORHAVEN_E2E_FAULTY_CLIENT", "")
 CLOSE_WINDOW = os.environ.get("MOORHAVEN_E2E_CLOSE_WINDOW", "")
 BACKEND_HOST = os.environ.get("MOORHAVEN_E2E_BACKEND_HOST", "")
 DRAG_SOURCE = os.environ.get("MOORHAVEN_E2E_DRAG_SOURCE", "")
+NOTIFICATION_SERVER = os.environ.get("MOORHAVEN_E2E_NOTIFICATION_SERVER", "")
 SITE = "http://127.0.0.1:47251"
 ELSEWHERE = "http://localhost:47252"
 IDENTIFIER = "com.lanternfield.moorhaven.desktop"
@@ -41,6 +42,8 @@ class Home:
     """A temporary user: XDG folders, the recorder stand-in and its log."""
 
     SCHEMES = ("http", "https", "mailto", "tel")
+    # Opening a downloaded file or its folder goes to the recorder too.
+    TYPES = ("text/plain", "inode/directory")
 
     def __init__(self, root: Path):
         self.root = root
@@ -48,6 +51,7 @@ class Home:
         self.config = root / "config"
         self.shared = root / "share"
         self.recorded_log = root / "handed-out.log"
+        self.downloads = root / "downloads"
         for folder in (self.data / "applications", self.config, self.shared):
             folder.mkdir(parents=True, exist_ok=True)
         # The system's shared data without its applications: schemas, MIME data and
@@ -62,10 +66,13 @@ class Home:
         (self.data / "applications" / "recorder.desktop").write_text(
             "[Desktop Entry]\nType=Application\nName=Recorder\n"
             f"Exec={recorder} %u\n"
-            "MimeType=" + "".join(f"x-scheme-handler/{s};" for s in self.SCHEMES) + "\n")
+            "MimeType=" + "".join(f"{t};" for t in self.handled()) + "\n")
         (self.config / "mimeapps.list").write_text(
-            "[Default Applications]\n"
-            + "".join(f"x-scheme-handler/{s}=recorder.desktop\n" for s in self.SCHEMES))
+            "[Default Applications]\n" + "".join(f"{t}=recorder.desktop\n" for t in self.handled()))
+        (self.config / "user-dirs.dirs").write_text(f'XDG_DOWNLOAD_DIR="{self.downloads}"\n')
+
+    def handled(self):
+        return [f"x-scheme-handler/{s}" for s in self.SCHEMES] + list(self.TYPES)
 
     def env(self):
         env = dict(os.environ)
@@ -159,6 +166,24 @@ class Client:
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
             self.process.communicate()
+
+
+def child_processes(parent, name):
+    """The ids of the processes called `name` among the descendants of `parent`."""
+    parents = {}
+    for stat in Path("/proc").glob("[0-9]*/stat"):
+        try:
+            text = stat.read_text()
+        except OSError:
+            continue
+        comm = text[text.index("(") + 1:text.rindex(")")]
+        ppid = int(text[text.rindex(")") + 2:].split()[1])
+        parents[int(stat.parent.name)] = (ppid, comm)
+    def descends(pid):
+        while pid in parents and pid != parent:
+            pid = parents[pid][0]
+        return pid == parent
+    return sorted(pid for pid, (_, comm) in parents.items() if comm == name and descends(pid))
 
 
 def geometry(window):

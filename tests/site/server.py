@@ -11,6 +11,7 @@ Routes beyond the static files:
   /redirect?to=URL  302 to URL
   /signin           sets a persistent cookie, then 303 back to ?back=PATH
   /report           POST or GET: records the page's report
+  /broken-download  an attachment whose connection ends before the promised length
 """
 import argparse
 import json
@@ -84,6 +85,16 @@ def make_handler(log, scenario, site):
             if url.path == "/signin":
                 back = query.get("back", ["/"])[0]
                 return self._redirect(303, back, "member=ada; Max-Age=31536000; Path=/; SameSite=Lax")
+            if url.path == "/broken-download":
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Disposition", 'attachment; filename="broken.bin"')
+                self.send_header("Content-Length", "1000000")
+                self.end_headers()
+                self.wfile.write(b"x" * 1000)
+                self.wfile.flush()
+                self.close_connection = True
+                return None
             return super().do_GET()
 
         def do_POST(self):

@@ -1,0 +1,46 @@
+#pragma once
+// What WebKitGTK leaves to the program, built here as the engine on Windows does it
+// itself: permission prompts, visible downloads, full screen inside the window, pages
+// for a dead web process or a failed load, the web process's memory limit, spelling.
+// Each concern lives in a file of its own; engine.cpp wires them at the web view's
+// creation.
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace moorhaven::webkitgtk {
+
+class PermissionPrompts;
+class Downloads;
+
+// Before the context's first web process: the memory limit it is created with
+// (memory_limit.cpp) and spelling in the member's languages (spelling.cpp).
+WebKitMemoryPressureSettings* web_process_memory_settings();
+void enable_spelling(WebKitWebContext* context);
+
+// Context-wide parts, made before the web view and handed over to it by
+// attach_engine_defaults. `answers_file` is where permission answers are kept (none: a
+// private profile; they last for the run).
+std::unique_ptr<PermissionPrompts> create_permission_prompts(
+    WebKitWebContext* context, std::optional<std::filesystem::path> answers_file);
+std::unique_ptr<Downloads> create_downloads(WebKitWebContext* context);
+
+// Wires the view: `overlay` is the view's parent in the window, where prompts and the
+// download bar are shown over the page. The view owns what it is given from here on.
+void attach_permission_prompts(WebKitWebView* view, GtkOverlay* overlay,
+                               std::unique_ptr<PermissionPrompts> prompts);
+void attach_downloads(WebKitWebView* view, GtkOverlay* overlay,
+                      std::unique_ptr<Downloads> downloads);
+void attach_failure_pages(WebKitWebView* view);
+void attach_full_screen(WebKitWebView* view);
+
+// Makes `object` live exactly as long as `owner`.
+template <class T>
+void keep_with(gpointer owner, const char* key, std::unique_ptr<T> object) {
+  g_object_set_data_full(G_OBJECT(owner), key, object.release(),
+                         [](gpointer held) { delete static_cast<T*>(held); });
+}
+
+}  // namespace moorhaven::webkitgtk

@@ -1,0 +1,294 @@
+#include "webkitgtk/downloads.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "webkitgtk/defaults.hpp"
+#include "webview/download_names.hpp"
+
+namespace moorhaven::webkitgtk {
+
+namespace fs = std::filesystem;
+using gtk::adopt;
+using gtk::connect;
+using gtk::GCharPtr;
+using gtk::retain;
+
+namespace {
+
+// The member's download folder (XDG_DOWNLOAD_DIR), else ~/Downloads.
+fs::path download_folder() {
+  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
+  return fs::path(g_get_home_dir()) / "Downloads";
+}
+
+// Creates the first free name of `name` in `folder`. Created at once, so that two
+// downloads of the same name never pick the same file.
+std::optional<fs::path> reserve(const fs::path& folder, const std::string& name, std::string& why) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  for (unsigned n = 0; n < 10000; ++n) {
+    const fs::path candidate = folder / numbered_file_name(name, n);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) {
+      why = std::strerror(errno);
+      return std::nullopt;
+    }
+  }
+  why = "no free name";
+  return std::nullopt;
+}
+
+std::string size_text(guint64 bytes) {
+  GCharPtr text(g_format_size(bytes));
+  return text.get();
+}
+
+void open_uri(const std::string& uri) {
+  // Launching is asynchronous; a failure has nowhere better to go than nowhere.
+  g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
+}
+
+// Shows the file selected in the file manager, or at least its folder.
+void show_in_folder(const fs::path& file) {
+  GCharPtr file_uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+  GCharPtr folder_uri(g_filename_to_uri(file.parent_path().c_str(), nullptr, nullptr));
+  if (!file_uri || !folder_uri) return;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return open_uri(folder_uri.get());
+  const gchar* uris[] = {file_uri.get(), nullptr};
+  g_dbus_connection_call(
+      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer folder) {
+        std::unique_ptr<gchar, gtk::GFree> uri(static_cast<gchar*>(folder));
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        if (reply) return g_variant_unref(reply);
+        open_uri(uri.get());
+      },
+      folder_uri.release());
+  g_object_unref(bus);
+}
+
+GtkWidget* mnemonic_button(const char* text, GCallback clicked, gpointer data) {
+  GtkWidget* button = gtk_button_new_with_mnemonic(text);
+  g_signal_connect(button, "clicked", clicked, data);
+  return button;
+}
+
+}  // namespace
+
+std::unique_ptr<Downloads> create_downloads(WebKitWebContext* context) {
+  return std::make_unique<Downloads>(context);
+}
+
+void attach_downloads(WebKitWebView* view, GtkOverlay* overlay,
+                      std::unique_ptr<Downloads> downloads) {
+  downloads->attach(view, overlay);
+  keep_with(view, "moorhaven-downloads", std::move(downloads));
+}
+
+Downloads::Downloads(WebKitWebContext* context) : context_(retain(context)) {
+  connect(context, "download-started", &on_started, this);
+}
+
+Downloads::~Downloads() {
+  g_signal_handlers_disconnect_by_data(context_.get(), this);
+  for (Row& row : rows_) g_signal_handlers_disconnect_by_data(row.download.get(), &row);
+  // The bar's buttons know the rows: it goes with them (the window may keep the
+  // overlay after the page closed itself).
+  if (bar_) {
+    g_signal_handlers_disconnect_by_data(bar_, this);
+    gtk_widget_destroy(bar_);
+  }
+}
+
+void Downloads::attach(WebKitWebView* view, GtkOverlay* overlay) {
+  view_ = view;
+  overlay_ = overlay;
+}
+
+GtkWidget* Downloads::bar() {
+  if (bar_) return bar_;
+  bar_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "app-notification");
+  gtk_widget_set_halign(bar_, GTK_ALIGN_START);
+  gtk_widget_set_valign(bar_, GTK_ALIGN_END);
+  gtk_overlay_add_overlay(overlay_, bar_);
+  gtk_widget_show(bar_);
+  // Gone with the overlay, e.g. when the window closes.
+  g_signal_connect(bar_, "destroy", G_CALLBACK(+[](GtkWidget*, Downloads* self) {
+                     self->bar_ = nullptr;
+                     for (Row& row : self->rows_) row.widget = nullptr;
+                   }),
+                   this);
+  return bar_;
+}
+
+void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, Downloads* self) {
+  // Only the downloads of our own view; with none (a download the program started
+  // itself), ours too.
+  WebKitWebView* from = webkit_download_get_web_view(download);
+  if (!self->view_ || (from && from != self->view_)) return;
+  Row& row = self->add_row(download);
+  connect(download, "decide-destination", &on_decide_destination, &row);
+  connect(download, "received-data", &on_received_data, &row);
+  connect(download, "failed", &on_failed, &row);
+  connect(download, "finished", &on_finished, &row);
+}
+
+Downloads::Row& Downloads::add_row(WebKitDownload* download) {
+  Row& row = rows_.emplace_back();
+  row.owner = this;
+  row.download = retain(download);
+  row.widget = gtk_grid_new();
+  gtk_grid_set_column_spacing(GTK_GRID(row.widget), 8);
+  row.name = gtk_label_new("Download");
+  gtk_label_set_ellipsize(GTK_LABEL(row.name), PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_max_width_chars(GTK_LABEL(row.name), 40);
+  gtk_label_set_xalign(GTK_LABEL(row.name), 0);
+  row.status = gtk_label_new("Starting");
+  gtk_label_set_xalign(GTK_LABEL(row.status), 0);
+  gtk_label_set_max_width_chars(GTK_LABEL(row.status), 48);
+  gtk_label_set_line_wrap(GTK_LABEL(row.status), TRUE);
+  row.progress = gtk_progress_bar_new();
+  row.open =
+      mnemonic_button("_Open", G_CALLBACK(+[](GtkButton*, Row* row) {
+                        GCharPtr uri(g_filename_to_uri(row->destination.c_str(), nullptr, nullptr));
+                        if (uri) open_uri(uri.get());
+                      }),
+                      &row);
+  row.show = mnemonic_button(
+      "Show in _folder",
+      G_CALLBACK(+[](GtkButton*, Row* row) { show_in_folder(row->destination); }), &row);
+  GtkWidget* close = gtk_button_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_BUTTON);
+  gtk_widget_set_tooltip_text(close, "Close");
+  g_signal_connect(close, "clicked",
+                   G_CALLBACK(+[](GtkButton*, Row* row) { row->owner->remove_row(*row); }), &row);
+  gtk_widget_set_sensitive(row.open, FALSE);
+  gtk_widget_set_sensitive(row.show, FALSE);
+
+  gtk_grid_attach(GTK_GRID(row.widget), row.name, 0, 0, 1, 1);
+  gtk_grid_attach(GTK_GRID(row.widget), row.status, 0, 1, 1, 1);
+  gtk_grid_attach(GTK_GRID(row.widget), row.progress, 0, 2, 1, 1);
+  gtk_grid_attach(GTK_GRID(row.widget), row.open, 1, 0, 1, 3);
+  gtk_grid_attach(GTK_GRID(row.widget), row.show, 2, 0, 1, 3);
+  gtk_grid_attach(GTK_GRID(row.widget), close, 3, 0, 1, 3);
+  gtk_box_pack_start(GTK_BOX(bar()), row.widget, FALSE, FALSE, 0);
+  gtk_widget_show_all(row.widget);
+  return row;
+}
+
+void Downloads::remove_row(Row& row) {
+  g_signal_handlers_disconnect_by_data(row.download.get(), &row);
+  // Closing the row of a running download stops it, nothing runs unseen, and its part
+  // of a file goes too.
+  if (!row.failed && !row.done) {
+    webkit_download_cancel(row.download.get());
+    std::error_code ignored;
+    if (!row.destination.empty()) fs::remove(row.destination, ignored);
+  }
+  if (row.widget) gtk_widget_destroy(row.widget);
+  rows_.remove_if([&](const Row& r) { return &r == &row; });
+  if (rows_.empty() && bar_) gtk_widget_destroy(bar_);
+}
+
+gboolean Downloads::on_decide_destination(WebKitDownload* download, gchar* suggested, Row* row) {
+  const std::string name = download_file_name(suggested ? suggested : "");
+  if (row->widget) gtk_label_set_text(GTK_LABEL(row->name), name.c_str());
+  std::string why;
+  const fs::path folder = download_folder();
+  const auto destination = reserve(folder, name, why);
+  if (!destination) {
+    row->failed = true;
+    const std::string status = "Failed: cannot save in " + folder.string() + ": " + why;
+    if (row->widget) gtk_label_set_text(GTK_LABEL(row->status), status.c_str());
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  row->destination = *destination;
+  const std::string file_name = destination->filename().string();
+  if (row->widget) gtk_label_set_text(GTK_LABEL(row->name), file_name.c_str());
+  // The file is ours already: the empty one reserved above.
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, destination->c_str());
+  return TRUE;
+}
+
+void Downloads::on_received_data(WebKitDownload* download, guint64, Row* row) {
+  if (!row->widget) return;
+  const double progress = webkit_download_get_estimated_progress(download);
+  const guint64 received = webkit_download_get_received_data_length(download);
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(row->progress), progress);
+  std::string status = size_text(received);
+  if (WebKitURIResponse* response = webkit_download_get_response(download)) {
+    if (const guint64 total = webkit_uri_response_get_content_length(response))
+      status += " of " + size_text(total);
+  }
+  gtk_label_set_text(GTK_LABEL(row->status), status.c_str());
+}
+
+void Downloads::on_failed(WebKitDownload*, GError* error, Row* row) {
+  const bool first = !row->failed;
+  row->failed = true;
+  // Nothing half-written is left behind under the file's name.
+  if (!row->destination.empty()) {
+    std::error_code ignored;
+    fs::remove(row->destination, ignored);
+  }
+  if (!first || !row->widget) return;  // the first reason is the real one
+  const std::string status = std::string("Failed: ") + (error ? error->message : "unknown error");
+  gtk_label_set_text(GTK_LABEL(row->status), status.c_str());
+}
+
+namespace {
+
+// The engine reports a transfer that ended early as finished; the file would be cut off
+// without a word. (A compressed transfer's length says nothing about the file's.)
+std::optional<std::string> cut_short(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return std::nullopt;
+  const guint64 promised = webkit_uri_response_get_content_length(response);
+  const guint64 received = webkit_download_get_received_data_length(download);
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* encoding =
+      headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  if (promised == 0 || received >= promised ||
+      (encoding && g_ascii_strcasecmp(encoding, "identity")))
+    return std::nullopt;
+  return "the connection ended after " + size_text(received) + " of " + size_text(promised);
+}
+
+}  // namespace
+
+void Downloads::on_finished(WebKitDownload* download, Row* row) {
+  if (row->failed) return;
+  if (const auto why = cut_short(download)) {
+    GError* error =
+        g_error_new_literal(WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK, why->c_str());
+    on_failed(download, error, row);
+    g_error_free(error);
+    return;
+  }
+  row->done = true;
+  if (!row->widget) return;
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(row->progress), 1.0);
+  const std::string status =
+      "Done, " + size_text(webkit_download_get_received_data_length(download));
+  gtk_label_set_text(GTK_LABEL(row->status), status.c_str());
+  gtk_widget_set_sensitive(row->open, TRUE);
+  gtk_widget_set_sensitive(row->show, TRUE);
+}
+
+}  // namespace moorhaven::webkitgtk

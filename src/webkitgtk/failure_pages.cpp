@@ -1,0 +1,59 @@
+// Pages of the program for a web process that died and for a load that failed. On
+// Windows the engine shows pages of its own for both; WebKitGTK leaves a dead view black
+// and a failed load with one line of text, so the program shows its own pages, the way
+// WebKitGTK intends: as alternate content for the failing address, never fetched from
+// the network. Their buttons are links to that address, followed the normal way, where
+// the navigation policy judges them again. Nothing reloads by itself: the member decides.
+#include <string>
+
+#include "webkitgtk/defaults.hpp"
+#include "webview/engine_pages.hpp"
+
+namespace moorhaven::webkitgtk {
+
+namespace {
+
+// Failures that are not the site's: loads we or the policy stopped, responses turned
+// into downloads, and the member's own Stop.
+bool shows_a_page(const GError* error) {
+  if (!error) return false;
+  if (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_PLUGIN_ERROR ||
+      error->domain == WEBKIT_DOWNLOAD_ERROR)
+    return false;
+  return !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
+         !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
+
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* failing_uri, GError* error,
+                        gpointer) {
+  if (!shows_a_page(error) || !failing_uri) return FALSE;
+  const std::string page = pages::load_error_page(failing_uri, error->message);
+  // Shown as the failing address's content; its document has no origin of its own
+  // (about:blank), so its Retry link is a full navigation, even to an address with a
+  // fragment.
+  webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, nullptr);
+  return TRUE;
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                               gpointer) {
+  // Ended on the program's own request: nothing to tell the member.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const gchar* address = webkit_web_view_get_uri(view);
+  if (!address) return;  // nothing was shown, nothing to offer again
+  const std::string page = pages::crash_page(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                 ? pages::Stop::exceeded_memory
+                                                 : pages::Stop::crashed,
+                                             address);
+  // A new web process shows it in place of the page that was lost.
+  webkit_web_view_load_alternate_html(view, page.c_str(), address, nullptr);
+}
+
+}  // namespace
+
+void attach_failure_pages(WebKitWebView* view) {
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+}
+
+}  // namespace moorhaven::webkitgtk

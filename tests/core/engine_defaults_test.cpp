@@ -1,0 +1,145 @@
+// The portable halves of what the Linux backend builds for the engine: the crash and
+// load-error pages, download file names, remembered permission answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "webview/download_names.hpp"
+#include "webview/engine_pages.hpp"
+#include "webview/permission_answers.hpp"
+
+namespace moorhaven {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(EnginePages, ShowTheAddressAndReasonAsTextOnly) {
+  const std::string hostile = "https://x.example/\"><script>alert(1)</script>?a=1&b='2'";
+  const std::string page = pages::load_error_page(hostile, "Error resolving \"x.example\": <none>");
+  EXPECT_EQ(page.find("<script>alert"), std::string::npos);
+  EXPECT_EQ(page.find("{{"), std::string::npos);
+  const std::string address =
+      "https://x.example/&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;?a=1&amp;b=&#39;2&#39;";
+  // Shown once as text and once as the Retry link's target.
+  EXPECT_NE(page.find(">" + address + "<"), std::string::npos);
+  EXPECT_NE(page.find("href=\"" + address + "\""), std::string::npos);
+  EXPECT_NE(page.find("Error resolving &quot;x.example&quot;: &lt;none&gt;"), std::string::npos);
+
+  const std::string crashed = pages::crash_page(pages::Stop::crashed, "https://m.example/a#b");
+  const std::string memory = pages::crash_page(pages::Stop::exceeded_memory, "https://m.example/");
+  EXPECT_NE(crashed.find("href=\"https://m.example/a#b\""), std::string::npos);
+  EXPECT_NE(crashed, memory);
+  EXPECT_NE(memory.find("memory"), std::string::npos);
+  EXPECT_EQ(memory.find("{{"), std::string::npos);
+}
+
+TEST(DownloadNames, KeepOnlyAPlainName) {
+  const struct {
+    const char* suggested;
+    const char* name;
+  } cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"../../.config/autostart/x.desktop", "x.desktop"},
+      {"C:\\Users\\ada\\notes.txt", "notes.txt"},
+      {"dir/", "download"},
+      {".bashrc", "bashrc"},
+      {"...", "download"},
+      {"", "download"},
+      {"a\tb\x7f"
+       "c\nd.txt",
+       "abcd.txt"},
+      {"invoice.pdf. . ", "invoice.pdf"},
+      {"Überweisung 3.pdf", "Überweisung 3.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(download_file_name(c.suggested), c.name) << c.suggested;
+}
+
+TEST(DownloadNames, NumberBeforeTheEnding) {
+  const struct {
+    const char* name;
+    unsigned n;
+    const char* numbered;
+  } cases[] = {
+      {"report.pdf", 0, "report.pdf"},
+      {"report.pdf", 1, "report (1).pdf"},
+      {"report.pdf", 12, "report (12).pdf"},
+      {"README", 1, "README (1)"},
+      {"a.b.c", 1, "a.b (1).c"},
+      {"site.tar.gz", 2, "site (2).tar.gz"},
+      {"x.tar", 1, "x (1).tar"},
+      {"notes.tarot", 1, "notes (1).tarot"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numbered_file_name(c.name, c.n), c.numbered) << c.name;
+}
+
+class PermissionAnswersTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() /
+        ("moorhaven-answers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    file_ = folder_ / "permissions.json";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path folder_, file_;
+};
+
+TEST_F(PermissionAnswersTest, AreRememberedPerOriginAndKindAcrossRuns) {
+  {
+    PermissionAnswers answers(file_);
+    EXPECT_EQ(answers.find("https://m.example", "notifications"), std::nullopt);
+    ASSERT_TRUE(answers.remember("https://m.example", "notifications", PermissionAnswer::allow));
+    ASSERT_TRUE(answers.remember("https://m.example", "geolocation", PermissionAnswer::block));
+    ASSERT_TRUE(
+        answers.remember("https://other.example", "notifications", PermissionAnswer::block));
+    // A later answer replaces the earlier one.
+    ASSERT_TRUE(
+        answers.remember("https://other.example", "notifications", PermissionAnswer::allow));
+  }
+  EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(folder_ / "permissions.json.new"));
+
+  const PermissionAnswers again(file_);
+  EXPECT_EQ(again.find("https://m.example", "notifications"), PermissionAnswer::allow);
+  EXPECT_EQ(again.find("https://m.example", "geolocation"), PermissionAnswer::block);
+  EXPECT_EQ(again.find("https://m.example:8443", "notifications"), std::nullopt);
+  EXPECT_EQ(again.find("https://m.example", "camera"), std::nullopt);
+  EXPECT_EQ(again.origins("notifications", PermissionAnswer::allow),
+            (std::vector<std::string>{"https://m.example", "https://other.example"}));
+  EXPECT_EQ(again.origins("geolocation", PermissionAnswer::allow), std::vector<std::string>{});
+}
+
+TEST_F(PermissionAnswersTest, UnreadableFileHoldsNoAnswersAndIsReplaced) {
+  for (const char* stored :
+       {"{not json", "[1, 2]", R"({"https://m.example": {"camera": "maybe"}})"}) {
+    std::ofstream(file_) << stored;
+    PermissionAnswers answers(file_);
+    EXPECT_EQ(answers.find("https://m.example", "camera"), std::nullopt) << stored;
+    ASSERT_TRUE(answers.remember("https://m.example", "camera", PermissionAnswer::allow));
+    EXPECT_EQ(PermissionAnswers(file_).find("https://m.example", "camera"),
+              PermissionAnswer::allow);
+  }
+}
+
+TEST_F(PermissionAnswersTest, PrivateProfileKeepsThemForTheRunOnly) {
+  PermissionAnswers answers;
+  ASSERT_TRUE(answers.remember("https://m.example", "camera", PermissionAnswer::block));
+  EXPECT_EQ(answers.find("https://m.example", "camera"), PermissionAnswer::block);
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+TEST_F(PermissionAnswersTest, FailedWriteStillHoldsForTheRun) {
+  PermissionAnswers answers(folder_ / "missing" / "permissions.json");
+  EXPECT_FALSE(answers.remember("https://m.example", "camera", PermissionAnswer::allow));
+  EXPECT_EQ(answers.find("https://m.example", "camera"), PermissionAnswer::allow);
+}
+
+}  // namespace
+}  // namespace moorhaven
