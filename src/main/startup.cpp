@@ -8,6 +8,7 @@
 #include "main/application.hpp"
 #include "main/builtin_extensions.hpp"
 #include "main/site_record.hpp"
+#include "webview/web_view_setup.hpp"
 #include "opener/opener.hpp"
 #include "window/main_window.hpp"
 
@@ -37,6 +38,19 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
     return 1;
   }
 
+  // One client per profile: a start on a profile that a running client holds becomes
+  // a window of that client, so that two engines never write one profile at once.
+  std::unique_ptr<ProfileClaim> claim;
+  if (auto profile = resolve_profile_folder(hooks.local_app_data_folder(), k_identifier)) {
+    auto claimed = hooks.claim_profile(*profile);
+    if (!claimed) {
+      hooks.fatal("the app could not start: " + claimed.error().message);
+      return 1;
+    }
+    if (!*claimed) return 0;
+    claim = std::move(*claimed);
+  }
+
   // 2. The builder, with the bridge's per-launch key.
   AppBuilder builder;
   builder.invoke_key = make_invoke_key(hooks.random_bytes());
@@ -45,9 +59,10 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
   builder.extensions.push_back(make_opener_extension(hooks.shell_open));
 
   // 4. The set-up step owns the record from here on.
-  builder.setup = [record = std::make_shared<SiteRecord>(std::move(*record))](Application& app) {
-    return create_main_window(app, std::move(*record));
-  };
+  // A later start's window gets the same record, so the step keeps the original and
+  // gives each window its own copy.
+  builder.setup = [record = std::make_shared<const SiteRecord>(std::move(*record))](
+                      Application& app) { return create_main_window(app, *record); };
 
   // 5. The built-in context, on a short-lived thread with a large stack.
   std::optional<AppContext> context;
@@ -87,6 +102,7 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
       hooks.fatal("Failed to setup app: error encountered during setup hook: " +
                   done.error().message);
     }
+    if (claim) claim->serve([&app, step = std::move(step)] { return step(app); });
   });
 }
 

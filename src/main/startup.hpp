@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,8 @@ struct StartupHooks {
   std::function<Result<Platform>(const AppContext&)> create_platform;
   ShellOpen shell_open;
   std::function<std::optional<std::filesystem::path>()> local_app_data_folder;
+  std::function<Result<std::unique_ptr<ProfileClaim>>(const std::filesystem::path& profile)>
+      claim_profile;
   // Writes the diagnostic and ends the process; never returns.
   std::function<void(std::string_view diagnostic)> fatal;
 };

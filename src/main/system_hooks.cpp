@@ -14,6 +14,7 @@ StartupHooks system_hooks() {
       .create_platform = os::create_platform,
       .shell_open = os::shell_open,
       .local_app_data_folder = os::local_app_data_folder,
+      .claim_profile = os::claim_profile,
       .fatal = [](std::string_view diagnostic) { fatal_stop(diagnostic); },
   };
 }

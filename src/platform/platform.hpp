@@ -73,6 +73,17 @@ class WebViewEngine {
                                                            WebViewSettings settings) = 0;
 };
 
+// This process's hold on the profile folder, kept until the process ends. While it is
+// held, a later start on the same profile asks this process for a window instead of
+// running beside it.
+class ProfileClaim {
+ public:
+  virtual ~ProfileClaim() = default;
+  // From the running event loop on, each such request runs `open_window` on the main
+  // thread; its result is what the asking process hears.
+  virtual void serve(std::function<Result<void>()> open_window) = 0;
+};
+
 struct Platform {
   std::unique_ptr<WindowShell> shell;
   std::unique_ptr<WebViewEngine> engine;
@@ -91,6 +102,10 @@ std::array<std::uint8_t, 16> random_bytes();
 bool run_on_thread(std::size_t stack_size, const std::function<void()>& work);
 // The default window icon built into the executable, if any; failures are silent.
 std::optional<WindowIcon> load_default_window_icon();
+// Claims the profile folder for this process, creating it if need be. Returns the claim,
+// or nothing when a client already running on it took this start over (the process then
+// has nothing left to do).
+Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::filesystem::path& folder);
 // Creates the window shell and the engine (the engine's runtime check included).
 Result<Platform> create_platform(const AppContext& context);
 }  // namespace os

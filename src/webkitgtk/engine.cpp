@@ -16,6 +16,7 @@
 namespace moorhaven::webkitgtk {
 
 using gtk::adopt;
+using gtk::retain;
 using gtk::GObjectPtr;
 
 namespace {
@@ -71,12 +72,14 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer scheme) {
 
 }  // namespace
 
-Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebViewSettings settings) {
-  // Everything here is synchronous on GTK: there is no engine start-up to wait for.
-  auto* host = dynamic_cast<gtk::HostWindow*>(&parent);
-  if (!host) return fail("not a window of this shell");
-  if (gtk_bin_get_child(GTK_BIN(host->widget())))
-    return fail("the window already holds a web view");
+Result<GObjectPtr<WebKitWebContext>> Engine::web_context(const WebViewSettings& settings) {
+  // Every window over one profile shares its context, so that one network process alone
+  // writes the profile's cookies and storage.
+  const bool kept = !settings.incognito && settings.data_folder;
+  if (kept) {
+    if (auto found = contexts_.find(*settings.data_folder); found != contexts_.end())
+      return retain(found->second.get());
+  }
 
   // Profile: kept on disk from run to run, never private.
   auto data = website_data(settings);
@@ -88,23 +91,17 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data->get(),
                                       "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
-  if (!settings.incognito && settings.data_folder) {
+  if (kept) {
     const auto cookies = *settings.data_folder / "EBWebView" / "cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(
         webkit_web_context_get_cookie_manager(context.get()), cookies.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
 
-  // What the engine leaves to the program on this platform: spelling, and the
-  // context-wide halves of permission prompts and downloads, before any web process.
-  // (Spelling costs ~30 ms here; turned on after the first load had started, it held
+  // Spelling, which the engine leaves to the program on this platform, before any web
+  // process. (Spelling costs ~30 ms here; turned on after the first load had started, it held
   // that load back by half a second.)
   enable_spelling(context.get());
-  std::optional<std::filesystem::path> answers_file;
-  if (!settings.incognito && settings.data_folder)
-    answers_file = *settings.data_folder / "permissions.json";
-  auto prompts = create_permission_prompts(context.get(), std::move(answers_file));
-  auto downloads = create_downloads(context.get());
 
   // Custom schemes: secure, or an https page could not reach them (mixed content).
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
@@ -115,6 +112,25 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   }
+  if (kept) contexts_.emplace(*settings.data_folder, retain(context.get()));
+  return context;
+}
+
+Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebViewSettings settings) {
+  // Everything here is synchronous on GTK: there is no engine start-up to wait for.
+  auto* host = dynamic_cast<gtk::HostWindow*>(&parent);
+  if (!host) return fail("not a window of this shell");
+  if (gtk_bin_get_child(GTK_BIN(host->widget())))
+    return fail("the window already holds a web view");
+
+  auto context = web_context(settings);
+  if (!context) return std::unexpected(context.error());
+  // The context-wide halves of permission prompts and downloads, each serving this view.
+  std::optional<std::filesystem::path> answers_file;
+  if (!settings.incognito && settings.data_folder)
+    answers_file = *settings.data_folder / "permissions.json";
+  auto prompts = create_permission_prompts(context->get(), std::move(answers_file));
+  auto downloads = create_downloads(context->get());
 
   // Document-start scripts, every frame: the backend's own first, then the record's in order.
   auto content = adopt(webkit_user_content_manager_new());
@@ -138,7 +154,7 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
       nullptr);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context->get(), "user-content-manager", content.get(),
       "settings", engine_settings, "website-policies", policies, nullptr));
   g_object_unref(engine_settings);
   g_object_unref(policies);

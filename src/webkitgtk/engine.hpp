@@ -1,5 +1,11 @@
 #pragma once
 // The WebKitGTK 4.1 web engine.
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <map>
+
+#include "gtk/gobject_ptr.hpp"
 #include "platform/platform.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -12,6 +18,12 @@ class Engine final : public WebViewEngine {
   }
   Result<std::shared_ptr<WebView>> create_web_view(Window& parent,
                                                    WebViewSettings settings) override;
+
+ private:
+  // The context of the settings' profile: made at its first web view, shared after.
+  Result<gtk::GObjectPtr<WebKitWebContext>> web_context(const WebViewSettings& settings);
+
+  std::map<std::filesystem::path, gtk::GObjectPtr<WebKitWebContext>> contexts_;
 };
 
 }  // namespace moorhaven::webkitgtk

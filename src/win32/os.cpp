@@ -164,6 +164,15 @@ std::optional<WindowIcon> load_default_window_icon() {
                     static_cast<std::uint32_t>(height)};
 }
 
+Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::filesystem::path&) {
+  // WebView2 already shares one browser process among all the clients of a user data
+  // folder, so each start keeps its own window over the one profile: nothing to hand over.
+  struct Shared final : ProfileClaim {
+    void serve(std::function<Result<void>()>) override {}
+  };
+  return std::make_unique<Shared>();
+}
+
 Result<Platform> create_platform(const AppContext& context) {
   auto shell = win32::Win32WindowShell::create(context.default_window_icon);
   if (!shell) return std::unexpected(shell.error());

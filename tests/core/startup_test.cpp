@@ -22,6 +22,21 @@ struct Recorder {
   std::vector<WindowDescription> windows;
   std::vector<WebViewSettings> web_views;
   std::string fail_web_view;  // when set, create_web_view fails with this text
+  // What the claim on the profile answers: held (serving later starts), or taken over.
+  bool profile_taken_over = false;
+  std::function<Result<void>()> later_start;  // a later start's request, once served
+};
+
+class FakeClaim : public ProfileClaim {
+ public:
+  explicit FakeClaim(Recorder& recorder) : recorder_(recorder) {}
+  void serve(std::function<Result<void>()> open_window) override {
+    recorder_.calls.push_back("serve");
+    recorder_.later_start = std::move(open_window);
+  }
+
+ private:
+  Recorder& recorder_;
 };
 
 class FakeWindow : public Window {
@@ -40,6 +55,8 @@ class FakeShell : public WindowShell {
     recorder_.calls.push_back("run");
     ready();
     ready();  // a second event must not run the set-up step again
+    // A later start on the same profile, while the loop runs.
+    if (recorder_.later_start) EXPECT_TRUE(recorder_.later_start());
     return 0;
   }
   Result<Window*> create_window(const WindowDescription& description) override {
@@ -100,6 +117,12 @@ StartupHooks fake_hooks(Recorder& recorder) {
       },
       .local_app_data_folder =
           [] { return std::optional<std::filesystem::path>("/home/u/.local/share"); },
+      .claim_profile = [&](const std::filesystem::path& profile)
+          -> Result<std::unique_ptr<ProfileClaim>> {
+        recorder.calls.push_back("claim_profile " + profile.string());
+        if (recorder.profile_taken_over) return nullptr;
+        return std::make_unique<FakeClaim>(recorder);
+      },
       .fatal = [](std::string_view diagnostic) { throw FatalStop{std::string(diagnostic)}; },
   };
 }
@@ -110,13 +133,29 @@ constexpr std::string_view k_record =
 TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
   Recorder recorder;
   EXPECT_EQ(run_client(k_record, fake_hooks(recorder)), 0);
+  // The profile is claimed first; once the first window stands, the claim serves later
+  // starts, which get a window of their own over the same record.
   const std::vector<std::string> expected = {
-      "random_bytes",  "thread 8388608",  "icon", "create_platform", "run",
-      "create_window", "create_web_view",
+      "claim_profile /home/u/.local/share/com.lanternfield.moorhaven.desktop",
+      "random_bytes",
+      "thread 8388608",
+      "icon",
+      "create_platform",
+      "run",
+      "create_window",
+      "create_web_view",
+      "serve",
+      "create_window",
+      "create_web_view",
   };
   EXPECT_EQ(recorder.calls, expected);
 
-  ASSERT_EQ(recorder.windows.size(), 1u);
+  ASSERT_EQ(recorder.windows.size(), 2u);
+  EXPECT_EQ(recorder.windows[1].label, "main");
+  EXPECT_EQ(recorder.windows[1].title, "Moorhaven");
+  ASSERT_TRUE(recorder.web_views.at(1).start_address);
+  EXPECT_EQ(recorder.web_views.at(1).start_address->href(), "https://community.moorhaven.example/");
+  EXPECT_EQ(recorder.web_views.at(1).data_folder, recorder.web_views.at(0).data_folder);
   const WindowDescription& window = recorder.windows[0];
   EXPECT_EQ(window.label, "main");
   EXPECT_EQ(window.title, "Moorhaven");
@@ -179,7 +218,28 @@ TEST(Startup, AFaultyRecordStopsBeforeAnythingElse) {
   EXPECT_TRUE(recorder.calls.empty());
 }
 
+TEST(Startup, AStartTakenOverByTheRunningClientEndsAtOnceWithSuccess) {
+  Recorder recorder;
+  recorder.profile_taken_over = true;
+  EXPECT_EQ(run_client(k_record, fake_hooks(recorder)), 0);
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{
+                                "claim_profile /home/u/.local/share/com.lanternfield.moorhaven.desktop"});
+}
+
 TEST(Startup, FailuresLaterInStartUpAreFatalWithTheirDiagnostic) {
+  {
+    Recorder recorder;
+    auto hooks = fake_hooks(recorder);
+    hooks.claim_profile = [](const std::filesystem::path&) -> Result<std::unique_ptr<ProfileClaim>> {
+      return fail("the running client did not answer");
+    };
+    try {
+      run_client(k_record, hooks);
+      FAIL();
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.diagnostic, "the app could not start: the running client did not answer");
+    }
+  }
   {
     Recorder recorder;
     auto hooks = fake_hooks(recorder);

@@ -1,0 +1,234 @@
+// One client per profile on Linux, and a profile only its member can read.
+//
+// WebKitGTK gives each process an engine of its own; two of them over one profile
+// overwrite each other's local storage. So the first client holds an advisory lock on
+// a file in the profile folder for as long as it runs, and listens on a local socket
+// beside it; a later start finds the lock taken, asks over the socket for a window and
+// ends. The kernel drops the lock with its holder, however that ends, so a client that
+// was killed leaves nothing that stops the next one. (GApplication would do the same
+// over D-Bus, but only where a session bus runs; this needs none.)
+#include <fcntl.h>
+#include <glib-unix.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/platform.hpp"
+
+namespace moorhaven {
+
+namespace {
+
+constexpr const char* k_lock_name = "instance.lock";
+constexpr const char* k_socket_name = "instance.socket";
+constexpr std::string_view k_request = "window\n";
+constexpr std::string_view k_opened = "opened\n";
+// How long a start waits for a running client to answer (it may itself be starting,
+// or closing) before it gives up.
+constexpr auto k_answer_wait = std::chrono::seconds(20);
+constexpr auto k_retry_pause = std::chrono::milliseconds(50);
+
+Error os_error(const std::string& what, int code = errno) {
+  return Error{what + ": " + std::strerror(code)};
+}
+
+// A file descriptor closed with its owner.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// The folder and any missing parents, 0700 as the XDG base directories want them. An
+// existing profile of an older, laxer run is closed to others as well.
+Result<void> make_private_folder(const std::filesystem::path& folder) {
+  std::filesystem::path built;
+  for (const auto& part : folder) {
+    built /= part;
+    if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)
+      return std::unexpected(os_error("cannot create " + built.string()));
+  }
+  if (::chmod(folder.c_str(), 0700) != 0)
+    return std::unexpected(os_error("cannot protect " + folder.string()));
+  return {};
+}
+
+// The socket's address. sun_path holds 107 characters; a longer profile path is reached
+// through the folder's open descriptor instead.
+socklen_t socket_address(const std::filesystem::path& folder, int folder_fd, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  std::string path = (folder / k_socket_name).string();
+  if (path.size() >= sizeof address.sun_path)
+    path = "/proc/self/fd/" + std::to_string(folder_fd) + "/" + k_socket_name;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+}
+
+bool same_user(int socket) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+         peer.uid == ::geteuid();
+}
+
+// Reads one line (at most a few bytes) within the socket's receive timeout.
+std::string read_line(int socket) {
+  std::string line;
+  char c = 0;
+  while (line.size() < 64 && ::read(socket, &c, 1) == 1) {
+    line += c;
+    if (c == '\n') break;
+  }
+  return line;
+}
+
+bool write_all(int socket, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t sent = ::send(socket, text.data(), text.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+void set_timeout(int socket, std::chrono::milliseconds wait) {
+  const timeval limit{.tv_sec = static_cast<time_t>(wait.count() / 1000),
+                      .tv_usec = static_cast<suseconds_t>(wait.count() % 1000 * 1000)};
+  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+enum class Asked { opened, refused, no_answer };
+
+// Asks the client holding the lock for a window. No answer means it is not listening
+// yet, or no longer: the caller tries the lock again.
+Asked ask_for_window(const sockaddr_un& address, socklen_t length,
+                     std::chrono::milliseconds wait) {
+  Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket) return Asked::no_answer;
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
+    return Asked::no_answer;
+  // Only a client of this very user may take the start over.
+  if (!same_user(socket.get())) return Asked::refused;
+  set_timeout(socket.get(), wait);
+  if (!write_all(socket.get(), k_request)) return Asked::no_answer;
+  const std::string answer = read_line(socket.get());
+  if (answer == k_opened) return Asked::opened;
+  return answer.empty() ? Asked::no_answer : Asked::refused;
+}
+
+class HeldProfile final : public ProfileClaim {
+ public:
+  HeldProfile(Fd lock, Fd listener, Fd folder, std::string socket_name)
+      : lock_(std::move(lock)),
+        listener_(std::move(listener)),
+        folder_(std::move(folder)),
+        socket_name_(std::move(socket_name)) {}
+
+  ~HeldProfile() override {
+    if (source_) g_source_remove(source_);
+    // Stop listening before the lock goes (it goes with the process): a start that
+    // meets neither takes the profile over.
+    listener_ = Fd();
+    ::unlinkat(folder_.get(), socket_name_.c_str(), 0);
+  }
+
+  void serve(std::function<Result<void>()> open_window) override {
+    open_window_ = std::move(open_window);
+    source_ = g_unix_fd_add(listener_.get(), G_IO_IN, &HeldProfile::on_incoming, this);
+  }
+
+ private:
+  static gboolean on_incoming(gint, GIOCondition, gpointer data) {
+    auto* self = static_cast<HeldProfile*>(data);
+    Fd peer(::accept4(self->listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!peer || !same_user(peer.get())) return G_SOURCE_CONTINUE;
+    // A starting client writes its request at once; one that does not is dropped
+    // rather than allowed to hold the window up.
+    set_timeout(peer.get(), std::chrono::milliseconds(500));
+    if (read_line(peer.get()) != k_request) return G_SOURCE_CONTINUE;
+    const auto opened = self->open_window_();
+    write_all(peer.get(), opened ? k_opened : "failed\n");
+    return G_SOURCE_CONTINUE;
+  }
+
+  Fd lock_;
+  Fd listener_;
+  Fd folder_;
+  std::string socket_name_;
+  std::function<Result<void>()> open_window_;
+  guint source_ = 0;
+};
+
+}  // namespace
+
+namespace os {
+
+Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::filesystem::path& folder) {
+  // Everything the program and its engine write from here on is the member's alone:
+  // the engine's processes are started later and inherit this.
+  ::umask(077);
+  if (auto made = make_private_folder(folder); !made) return std::unexpected(made.error());
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return std::unexpected(os_error("cannot open " + folder.string()));
+  Fd lock(::openat(dir.get(), k_lock_name, O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (!lock) return std::unexpected(os_error("cannot open " + (folder / k_lock_name).string()));
+  sockaddr_un address;
+  const socklen_t length = socket_address(folder, dir.get(), address);
+
+  const auto give_up = std::chrono::steady_clock::now() + k_answer_wait;
+  while (std::chrono::steady_clock::now() < give_up) {
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+      // Ours. A socket still there was left by a client that died: nobody listens on it.
+      ::unlinkat(dir.get(), k_socket_name, 0);
+      Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+      if (!listener ||
+          ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+          ::listen(listener.get(), 16) != 0) {
+        return std::unexpected(
+            os_error("cannot listen at " + (folder / k_socket_name).string()));
+      }
+      return std::make_unique<HeldProfile>(std::move(lock), std::move(listener), std::move(dir),
+                                           k_socket_name);
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR)
+      return std::unexpected(os_error("cannot lock " + (folder / k_lock_name).string()));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        give_up - std::chrono::steady_clock::now());
+    switch (ask_for_window(address, length, std::max(left, std::chrono::milliseconds(1)))) {
+      case Asked::opened:
+        return nullptr;
+      case Asked::refused:
+        return fail("the running client could not open a window");
+      case Asked::no_answer:
+        std::this_thread::sleep_for(k_retry_pause);
+        break;
+    }
+  }
+  return fail("the running client did not answer");
+}
+
+}  // namespace os
+}  // namespace moorhaven

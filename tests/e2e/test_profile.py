@@ -1,0 +1,97 @@
+"""End-to-end tests of the profile: one client per profile, and private to the member."""
+import os
+import stat
+import subprocess
+
+from harness import ClientTest, Home, wait_until
+
+TRIES = 5
+
+
+class ProfileTests(ClientTest):
+    def wrote(self, site):
+        return [r["mark"] for r in site.reports("wrote")]
+
+    def wait_written(self, site, count):
+        self.assertTrue(wait_until(lambda: len(self.wrote(site)) >= count, timeout=30),
+                        f"{count - len(self.wrote(site))} window(s) never wrote: "
+                        f"{site.reports('failed')}")
+
+    def close_all(self, client, windows):
+        for window in windows:
+            client.close_window(window)
+        self.assertEqual(client.wait(timeout=20), 0)
+
+    def test_a_second_start_becomes_a_window_of_the_first_and_both_keep_their_data(self):
+        site = self.site("shared_profile")
+        kept = 0
+        for attempt in range(TRIES):
+            with self.subTest(attempt=attempt):
+                self.home = Home(self.root / f"try-{attempt}")
+                written = len(self.wrote(site))
+                first = self.client()
+                first.window()
+                self.wait_written(site, written + 1)
+
+                second = self.client()
+                self.assertEqual(second.wait(timeout=20), 0, second.stderr)
+                self.assertEqual(second.stderr, "")
+                self.wait_written(site, written + 2)
+                windows = wait_until(lambda: len(first.windows()) == 2 and first.windows())
+                self.assertTrue(windows, "the running client opened no second window")
+                marks = set(self.wrote(site)[written:])
+                self.close_all(first, windows)
+
+                third = self.client()
+                third.window()
+                self.wait_written(site, written + 3)
+                state = next(r for r in site.reports("state") if r["mark"] == self.wrote(site)[-1])
+                self.close_all(third, third.windows())
+                for store in ("cookies", "stored", "indexed"):
+                    self.assertLessEqual(marks, set(state[store]), f"{store} lost a window's mark")
+                kept += 1
+        self.assertEqual(kept, TRIES)
+
+    def test_a_killed_client_leaves_nothing_that_stops_the_next(self):
+        # A data folder deeper than a socket address can name, as a member's may be.
+        data = self.root / ("d" * 60) / ("e" * 60)
+        data.mkdir(parents=True)
+        site = self.site("home")
+        killed = self.client(XDG_DATA_HOME=str(data))
+        killed.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        killed.kill()
+        profile = data / "com.lanternfield.moorhaven.desktop"
+        self.assertTrue((profile / "instance.lock").exists())
+
+        # The lock is taken over, and with it the start of the one after.
+        first = self.client(XDG_DATA_HOME=str(data))
+        first.window()
+        self.assertTrue(wait_until(lambda: len(site.reports("loaded")) == 2, timeout=20))
+        second = self.client(XDG_DATA_HOME=str(data))
+        self.assertEqual(second.wait(timeout=20), 0, second.stderr)
+        windows = wait_until(lambda: len(first.windows()) == 2 and first.windows())
+        self.assertTrue(windows, "the running client opened no second window")
+        self.close_all(first, windows)
+        self.assertFalse((profile / "instance.socket").exists())
+
+    def test_the_profile_is_private_to_the_member(self):
+        site = self.site("shared_profile")
+        # A lax umask, as a desktop session often has: the client must not depend on it.
+        previous = os.umask(0o022)
+        try:
+            client = self.client()
+        finally:
+            os.umask(previous)
+        client.window()
+        self.wait_written(site, 1)
+        self.close_all(client, client.windows())
+
+        profile = self.home.profile()
+        found = [profile] + list(profile.rglob("*"))
+        self.assertTrue(any(p.name == "cookies.sqlite" for p in found))
+        self.assertTrue(any("localstorage" in str(p).lower() for p in found), found)
+        self.assertTrue(any("indexeddb" in str(p).lower() for p in found), found)
+        opened = [f"{stat.filemode(p.lstat().st_mode)} {p}" for p in found
+                  if not p.is_symlink() and p.lstat().st_mode & 0o077]
+        self.assertEqual(opened, [], "readable by others")
