@@ -18,14 +18,19 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "gtk/member_umask.hpp"
 #include "platform/platform.hpp"
 
 namespace moorhaven {
 
 namespace {
+
+// Set once, before the program narrows the umask.
+std::optional<mode_t> started_umask;
 
 constexpr const char* k_lock_name = "instance.lock";
 constexpr const char* k_socket_name = "instance.socket";
@@ -184,12 +189,20 @@ class HeldProfile final : public ProfileClaim {
 
 }  // namespace
 
+mode_t gtk::member_umask() {
+  if (started_umask) return *started_umask;
+  const mode_t current = ::umask(0);
+  ::umask(current);
+  return current;
+}
+
 namespace os {
 
 Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::filesystem::path& folder) {
   // Everything the program and its engine write from here on is the member's alone:
   // the engine's processes are started later and inherit this.
-  ::umask(077);
+  const mode_t before = ::umask(077);
+  if (!started_umask) started_umask = before;
   if (auto made = make_private_folder(folder); !made) return std::unexpected(made.error());
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) return std::unexpected(os_error("cannot open " + folder.string()));

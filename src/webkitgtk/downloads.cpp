@@ -1,6 +1,7 @@
 #include "webkitgtk/downloads.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <system_error>
 
+#include "gtk/member_umask.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webview/download_names.hpp"
 
@@ -32,7 +34,8 @@ fs::path download_folder() {
 // downloads of the same name never pick the same file.
 std::optional<fs::path> reserve(const fs::path& folder, const std::string& name, std::string& why) {
   std::error_code error;
-  fs::create_directories(folder, error);
+  // The member's own modes, not the profile's private ones.
+  if (fs::create_directories(folder, error)) ::chmod(folder.c_str(), 0777 & ~gtk::member_umask());
   for (unsigned n = 0; n < 10000; ++n) {
     const fs::path candidate = folder / numbered_file_name(name, n);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -282,6 +285,9 @@ void Downloads::on_finished(WebKitDownload* download, Row* row) {
     return;
   }
   row->done = true;
+  // The engine writes under the program's private umask; a finished download is the
+  // member's file like any other.
+  ::chmod(row->destination.c_str(), 0666 & ~gtk::member_umask());
   if (!row->widget) return;
   gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(row->progress), 1.0);
   const std::string status =

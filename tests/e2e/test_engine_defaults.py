@@ -3,6 +3,7 @@ downloads, full screen, script dialogs, spelling, and the pages for a dead web p
 or a failed load."""
 import os
 import signal
+import stat
 import subprocess
 import time
 
@@ -111,10 +112,17 @@ class PromptTests(ClientTest):
         site = self.site("download")
         self.home.downloads.mkdir()
         (self.home.downloads / "report.txt").write_text("already here")
-        client = self.client(DBUS_SESSION_BUS_ADDRESS=self.session_bus())
+        # The profile is private, but a download gets the member's usual modes.
+        previous = os.umask(0o022)
+        try:
+            client = self.client(DBUS_SESSION_BUS_ADDRESS=self.session_bus())
+        finally:
+            os.umask(previous)
         client.window()
         saved = self.home.downloads / "report (1).txt"
         self.assertTrue(wait_until(lambda: saved.exists() and saved.read_text() == "Moorhaven report\n"))
+        self.assertTrue(wait_until(lambda: stat.S_IMODE(saved.stat().st_mode) == 0o644),
+                        oct(saved.stat().st_mode))
         self.assertEqual((self.home.downloads / "report.txt").read_text(), "already here")
         # The bar shows the file: its Open button hands it to the system.
         self.assertTrue(press_until("alt+o", lambda: any("report (1).txt" in line or
