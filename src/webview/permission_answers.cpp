@@ -19,6 +19,10 @@ const char* text_of(PermissionAnswer answer) {
 }  // namespace
 
 PermissionAnswers::PermissionAnswers(std::optional<fs::path> file) : file_(std::move(file)) {
+  read();
+}
+
+void PermissionAnswers::read() {
   if (!file_) return;
   std::ifstream in(*file_, std::ios::binary);
   if (!in) return;
@@ -44,6 +48,9 @@ std::optional<PermissionAnswer> PermissionAnswers::find(std::string_view origin,
 
 Result<void> PermissionAnswers::remember(const std::string& origin, const std::string& kind,
                                          PermissionAnswer answer) {
+  // Every window over the profile keeps answers of its own: take in what the others
+  // wrote since, or this write would drop it.
+  read();
   answers_[origin][kind] = answer;
   return save();
 }

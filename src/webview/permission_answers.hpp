@@ -22,7 +22,7 @@ class PermissionAnswers {
   explicit PermissionAnswers(std::optional<std::filesystem::path> file = std::nullopt);
 
   std::optional<PermissionAnswer> find(std::string_view origin, std::string_view kind) const;
-  // Remembers an answer and writes the file, readable by its owner only. The answer
+  // Remembers an answer and writes the file (with the answers others wrote to it since), readable by its owner only. The answer
   // holds for this run even when writing fails.
   Result<void> remember(const std::string& origin, const std::string& kind,
                         PermissionAnswer answer);
@@ -30,6 +30,8 @@ class PermissionAnswers {
   std::vector<std::string> origins(std::string_view kind, PermissionAnswer answer) const;
 
  private:
+  // Adds the file's answers to ours; the file's win.
+  void read();
   Result<void> save() const;
 
   std::optional<std::filesystem::path> file_;

@@ -116,6 +116,17 @@ TEST_F(PermissionAnswersTest, AreRememberedPerOriginAndKindAcrossRuns) {
   EXPECT_EQ(again.origins("geolocation", PermissionAnswer::allow), std::vector<std::string>{});
 }
 
+TEST_F(PermissionAnswersTest, TwoWindowsOverOneProfileKeepEachOthersAnswers) {
+  PermissionAnswers first(file_), second(file_);
+  ASSERT_TRUE(first.remember("https://m.example", "camera", PermissionAnswer::allow));
+  ASSERT_TRUE(second.remember("https://m.example", "microphone", PermissionAnswer::block));
+  ASSERT_TRUE(first.remember("https://m.example", "geolocation", PermissionAnswer::allow));
+  const PermissionAnswers again(file_);
+  EXPECT_EQ(again.find("https://m.example", "camera"), PermissionAnswer::allow);
+  EXPECT_EQ(again.find("https://m.example", "microphone"), PermissionAnswer::block);
+  EXPECT_EQ(again.find("https://m.example", "geolocation"), PermissionAnswer::allow);
+}
+
 TEST_F(PermissionAnswersTest, UnreadableFileHoldsNoAnswersAndIsReplaced) {
   for (const char* stored :
        {"{not json", "[1, 2]", R"({"https://m.example": {"camera": "maybe"}})"}) {

@@ -56,7 +56,9 @@ class FakeShell : public WindowShell {
     ready();
     ready();  // a second event must not run the set-up step again
     // A later start on the same profile, while the loop runs.
-    if (recorder_.later_start) EXPECT_TRUE(recorder_.later_start());
+    if (recorder_.later_start) {
+      EXPECT_TRUE(recorder_.later_start());
+    }
     return 0;
   }
   Result<Window*> create_window(const WindowDescription& description) override {
