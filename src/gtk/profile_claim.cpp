@@ -129,8 +129,7 @@ enum class Asked { opened, refused, no_answer };
 
 // Asks the client holding the lock for a window. No answer means it is not listening
 // yet, or no longer: the caller tries the lock again.
-Asked ask_for_window(const sockaddr_un& address, socklen_t length,
-                     std::chrono::milliseconds wait) {
+Asked ask_for_window(const sockaddr_un& address, socklen_t length, std::chrono::milliseconds wait) {
   Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket) return Asked::no_answer;
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
@@ -220,8 +219,7 @@ Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::filesystem::path&
       if (!listener ||
           ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
           ::listen(listener.get(), 16) != 0) {
-        return std::unexpected(
-            os_error("cannot listen at " + (folder / k_socket_name).string()));
+        return std::unexpected(os_error("cannot listen at " + (folder / k_socket_name).string()));
       }
       return std::make_unique<HeldProfile>(std::move(lock), std::move(listener), std::move(dir),
                                            k_socket_name);

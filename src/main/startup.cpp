@@ -8,8 +8,8 @@
 #include "main/application.hpp"
 #include "main/builtin_extensions.hpp"
 #include "main/site_record.hpp"
-#include "webview/web_view_setup.hpp"
 #include "opener/opener.hpp"
+#include "webview/web_view_setup.hpp"
 #include "window/main_window.hpp"
 
 namespace moorhaven {

@@ -16,8 +16,8 @@
 namespace moorhaven::webkitgtk {
 
 using gtk::adopt;
-using gtk::retain;
 using gtk::GObjectPtr;
+using gtk::retain;
 
 namespace {
 

@@ -22,8 +22,8 @@ class PermissionAnswers {
   explicit PermissionAnswers(std::optional<std::filesystem::path> file = std::nullopt);
 
   std::optional<PermissionAnswer> find(std::string_view origin, std::string_view kind) const;
-  // Remembers an answer and writes the file (with the answers others wrote to it since), readable by its owner only. The answer
-  // holds for this run even when writing fails.
+  // Remembers an answer and writes the file (with the answers others wrote to it since), readable
+  // by its owner only. The answer holds for this run even when writing fails.
   Result<void> remember(const std::string& origin, const std::string& kind,
                         PermissionAnswer answer);
   // The origins that gave `answer` to requests of `kind`.

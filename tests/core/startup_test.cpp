@@ -119,8 +119,8 @@ StartupHooks fake_hooks(Recorder& recorder) {
       },
       .local_app_data_folder =
           [] { return std::optional<std::filesystem::path>("/home/u/.local/share"); },
-      .claim_profile = [&](const std::filesystem::path& profile)
-          -> Result<std::unique_ptr<ProfileClaim>> {
+      .claim_profile =
+          [&](const std::filesystem::path& profile) -> Result<std::unique_ptr<ProfileClaim>> {
         recorder.calls.push_back("claim_profile " + profile.string());
         if (recorder.profile_taken_over) return nullptr;
         return std::make_unique<FakeClaim>(recorder);
@@ -224,15 +224,17 @@ TEST(Startup, AStartTakenOverByTheRunningClientEndsAtOnceWithSuccess) {
   Recorder recorder;
   recorder.profile_taken_over = true;
   EXPECT_EQ(run_client(k_record, fake_hooks(recorder)), 0);
-  EXPECT_EQ(recorder.calls, std::vector<std::string>{
-                                "claim_profile /home/u/.local/share/com.lanternfield.moorhaven.desktop"});
+  EXPECT_EQ(recorder.calls,
+            std::vector<std::string>{
+                "claim_profile /home/u/.local/share/com.lanternfield.moorhaven.desktop"});
 }
 
 TEST(Startup, FailuresLaterInStartUpAreFatalWithTheirDiagnostic) {
   {
     Recorder recorder;
     auto hooks = fake_hooks(recorder);
-    hooks.claim_profile = [](const std::filesystem::path&) -> Result<std::unique_ptr<ProfileClaim>> {
+    hooks.claim_profile =
+        [](const std::filesystem::path&) -> Result<std::unique_ptr<ProfileClaim>> {
       return fail("the running client did not answer");
     };
     try {

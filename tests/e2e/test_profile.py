@@ -1,7 +1,6 @@
 """End-to-end tests of the profile: one client per profile, and private to the member."""
 import os
 import stat
-import subprocess
 
 from harness import ClientTest, Home, wait_until
 
@@ -22,31 +21,33 @@ class ProfileTests(ClientTest):
             client.close_window(window)
         self.assertEqual(client.wait(timeout=20), 0)
 
-    def test_a_second_start_becomes_a_window_of_the_first_and_both_keep_their_data(self):
+    def test_two_starts_at_once_become_two_windows_of_one_client_and_keep_their_data(self):
+        # Started together, two clients each ran an engine over the profile, and local
+        # storage written from one window was often gone at the next start.
         site = self.site("shared_profile")
         kept = 0
         for attempt in range(TRIES):
             with self.subTest(attempt=attempt):
                 self.home = Home(self.root / f"try-{attempt}")
                 written = len(self.wrote(site))
-                first = self.client()
-                first.window()
-                self.wait_written(site, written + 1)
-
-                second = self.client()
-                self.assertEqual(second.wait(timeout=20), 0, second.stderr)
-                self.assertEqual(second.stderr, "")
+                starts = [self.client(), self.client()]
+                ended = wait_until(lambda: [c for c in starts if c.process.poll() is not None],
+                                   timeout=30)
+                self.assertEqual(len(ended), 1, "not exactly one start was handed over")
+                self.assertEqual(ended[0].wait(), 0, ended[0].stderr)
+                self.assertEqual(ended[0].stderr, "")
+                running = next(c for c in starts if c is not ended[0])
                 self.wait_written(site, written + 2)
-                windows = wait_until(lambda: len(first.windows()) == 2 and first.windows())
+                windows = wait_until(lambda: len(running.windows()) == 2 and running.windows())
                 self.assertTrue(windows, "the running client opened no second window")
                 marks = set(self.wrote(site)[written:])
-                self.close_all(first, windows)
+                self.close_all(running, windows)
 
-                third = self.client()
-                third.window()
+                again = self.client()
+                again.window()
                 self.wait_written(site, written + 3)
                 state = next(r for r in site.reports("state") if r["mark"] == self.wrote(site)[-1])
-                self.close_all(third, third.windows())
+                self.close_all(again, again.windows())
                 for store in ("cookies", "stored", "indexed"):
                     self.assertLessEqual(marks, set(state[store]), f"{store} lost a window's mark")
                 kept += 1

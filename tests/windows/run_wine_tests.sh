@@ -225,6 +225,38 @@ wait_gone "$client"
 status=$?
 check "closing the window ends the client with status 0 ($status)" equals "$status" 0
 
+# --- two starts on one profile ----------------------------------------------------------
+# WebView2 lets every client of a user data folder share one browser process, so on
+# Windows each start keeps its own window over the one profile. The stand-in cannot
+# show the sharing itself, only that both run side by side and hand it the same folder.
+rm -f "$work/engine.log"
+pids=()
+for run in first second; do
+  wine "$work/single/Moorhaven.exe" >/dev/null 2>"$work/$run.err" </dev/null &
+  pids+=($!)
+  for _ in $(seq 150); do
+    [[ $(grep -c '^CreateWebViewEnvironmentWithOptionsInternal ' "$work/engine.log" 2>/dev/null) -ge ${#pids[@]} ]] && break
+    sleep 0.1
+  done
+done
+windows=()
+for _ in $(seq 150); do
+  mapfile -t windows < <(xdotool search --name '^Moorhaven$' 2>/dev/null)
+  [[ ${#windows[@]} -ge 2 ]] && break
+  sleep 0.1
+done
+check "a second start on the same profile keeps its own window (${#windows[@]} windows)" \
+  equals "${#windows[@]}" 2
+folders=$(grep '^CreateWebViewEnvironmentWithOptionsInternal ' "$work/engine.log" | awk '{print $NF}' | sort | uniq -c |
+  awk '{print $1}')
+check "... and both hand the engine the same profile folder" equals "$folders" 2
+for window in "${windows[@]}"; do press "$window" alt+F4; done
+for pid in "${pids[@]}"; do
+  wait_gone "$pid"
+  status=$?
+  check "each ends with status 0 when its window closes ($status)" equals "$status" 0
+done
+
 # --- engine failures end set-up with the engine's error --------------------------------
 for call in CreateWebViewEnvironmentWithOptionsInternal \
   ICoreWebView2Environment10.CreateCoreWebView2ControllerWithOptions \
