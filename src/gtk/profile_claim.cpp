@@ -9,6 +9,7 @@
 // over D-Bus, but only where a session bus runs; this needs none.)
 #include <fcntl.h>
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -143,6 +144,19 @@ Asked ask_for_window(const sockaddr_un& address, socklen_t length, std::chrono::
   return answer.empty() ? Asked::no_answer : Asked::refused;
 }
 
+// Whether a window of this client is still up. Without one the loop is ending.
+bool has_window() {
+  GList* windows = gtk_window_list_toplevels();
+  bool found = false;
+  for (GList* item = windows; item && !found; item = item->next) {
+    auto* window = GTK_WINDOW(item->data);
+    found = gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL &&
+            gtk_widget_get_visible(GTK_WIDGET(window));
+  }
+  g_list_free(windows);
+  return found;
+}
+
 class HeldProfile final : public ProfileClaim {
  public:
   HeldProfile(Fd lock, Fd listener, Fd folder, std::string socket_name)
@@ -169,6 +183,12 @@ class HeldProfile final : public ProfileClaim {
     auto* self = static_cast<HeldProfile*>(data);
     Fd peer(::accept4(self->listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!peer || !same_user(peer.get())) return G_SOURCE_CONTINUE;
+    // The last window closed and the loop is ending: a window opened now would go with
+    // it. Unanswered, the start tries the lock again and gets it once this one is gone.
+    if (!has_window()) {
+      self->source_ = 0;
+      return G_SOURCE_REMOVE;
+    }
     // A starting client writes its request at once; one that does not is dropped
     // rather than allowed to hold the window up.
     set_timeout(peer.get(), std::chrono::milliseconds(500));
