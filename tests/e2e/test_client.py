@@ -62,17 +62,22 @@ class WindowTests(ClientTest):
         self.assertIn("url: missing-scheme-non-relative-URL", client.stderr.splitlines())
         self.assertFalse(self.home.profile().exists())
 
-    def test_second_start_opens_a_second_independent_window(self):
+    def test_second_start_opens_a_second_window_of_the_running_client(self):
         site = self.site("home")
         first = self.client()
         first_window = first.window()
         self.assertIsNotNone(site.wait_report("loaded"))
         second = self.client()
-        second_window = second.window()
+        self.assertEqual(second.wait(timeout=20), 0, second.stderr)
         self.assertTrue(wait_until(lambda: len(site.reports("loaded")) == 2, timeout=15))
-        self.assertNotEqual(first_window, second_window)
-        self.close_and_wait(second)
-        self.assertIsNone(first.process.poll(), "closing one window ended the other client")
+        windows = wait_until(lambda: len(first.windows()) == 2 and first.windows())
+        self.assertTrue(windows, "the running client opened no second window")
+        second_window = next(w for w in windows if w != first_window)
+        self.assertEqual(geometry(second_window), (1280, 820))
+        first.close_window(second_window)
+        time.sleep(0.5)
+        self.assertIsNone(first.process.poll(), "closing one window ended the client")
+        self.assertEqual(first.windows(), [first_window])
         self.close_and_wait(first)
 
 
