@@ -3,9 +3,9 @@
 // event loop until the window is gone.
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "context/app_context.hpp"
@@ -24,7 +24,7 @@ struct StartupHooks {
   std::function<std::optional<WindowIcon>()> load_default_window_icon;
   std::function<Result<Platform>(const AppContext&)> create_platform;
   ShellOpen shell_open;
-  std::function<std::optional<std::filesystem::path>()> local_app_data_folder;
+  std::function<std::optional<std::string>()> local_app_data_folder;
   // Writes the diagnostic and ends the process; never returns.
   std::function<void(std::string_view diagnostic)> fatal;
 };

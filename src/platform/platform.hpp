@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,8 +81,8 @@ struct Platform {
 namespace os {
 // Hands an address to the system's default handler and returns at once.
 Result<void> shell_open(std::string_view target);
-// The per-user local application-data folder (%LOCALAPPDATA%; the XDG data home).
-std::optional<std::filesystem::path> local_app_data_folder();
+// The per-user local application-data folder (%LOCALAPPDATA%; the XDG data home), UTF-8.
+std::optional<std::string> local_app_data_folder();
 // 16 bytes from the operating system's random generator.
 std::array<std::uint8_t, 16> random_bytes();
 // Runs `work` on a new thread with a stack of `stack_size` bytes and waits for it.

@@ -27,7 +27,7 @@ constexpr const char* k_channel = "hostChannel";
 Result<GObjectPtr<WebKitWebsiteDataManager>> website_data(const WebViewSettings& settings) {
   if (settings.incognito) return adopt(webkit_website_data_manager_new_ephemeral());
   if (!settings.data_folder) return adopt(webkit_website_data_manager_new(nullptr));
-  const std::filesystem::path folder = *settings.data_folder / "EBWebView";
+  const std::filesystem::path folder = std::filesystem::path(*settings.data_folder) / "EBWebView";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return fail(error.message());
@@ -89,7 +89,8 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
                                       "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
   if (!settings.incognito && settings.data_folder) {
-    const auto cookies = *settings.data_folder / "EBWebView" / "cookies.sqlite";
+    const auto cookies =
+        std::filesystem::path(*settings.data_folder) / "EBWebView" / "cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(
         webkit_web_context_get_cookie_manager(context.get()), cookies.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -102,7 +103,7 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   enable_spelling(context.get());
   std::optional<std::filesystem::path> answers_file;
   if (!settings.incognito && settings.data_folder)
-    answers_file = *settings.data_folder / "permissions.json";
+    answers_file = std::filesystem::path(*settings.data_folder) / "permissions.json";
   auto prompts = create_permission_prompts(context.get(), std::move(answers_file));
   auto downloads = create_downloads(context.get());
 

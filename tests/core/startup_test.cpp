@@ -98,8 +98,7 @@ StartupHooks fake_hooks(Recorder& recorder) {
         recorder.calls.push_back("shell_open " + std::string(target));
         return {};
       },
-      .local_app_data_folder =
-          [] { return std::optional<std::filesystem::path>("/home/u/.local/share"); },
+      .local_app_data_folder = [] { return std::optional<std::string>("/home/u/.local/share"); },
       .fatal = [](std::string_view diagnostic) { throw FatalStop{std::string(diagnostic)}; },
   };
 }
@@ -127,8 +126,7 @@ TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
   EXPECT_EQ(view.label, "main");
   ASSERT_TRUE(view.start_address);
   EXPECT_EQ(view.start_address->href(), "https://community.moorhaven.example/");
-  EXPECT_EQ(view.data_folder,
-            std::filesystem::path("/home/u/.local/share/com.lanternfield.moorhaven.desktop"));
+  EXPECT_EQ(view.data_folder, "/home/u/.local/share/com.lanternfield.moorhaven.desktop");
   EXPECT_EQ(view.custom_schemes.size(), 2u);
   EXPECT_TRUE(view.custom_schemes.contains("hostapp"));
   EXPECT_TRUE(view.custom_schemes.contains("hostcall"));

@@ -113,7 +113,7 @@ int run_web_view(const std::wstring& folder) {
     auto window = platform->shell->create_window({"probe", "Moorhaven Probe", {640, 480}, {}});
     if (!window) return print("error: " + window.error().message);
     WebViewSettings settings;
-    settings.data_folder = std::filesystem::path(folder);
+    settings.data_folder = win32::to_utf8(folder);
     const auto view = platform->engine->create_web_view(**window, std::move(settings));
     print(view ? "created" : "error: " + view.error().message);
     DestroyWindow(static_cast<win32::Win32Window*>(*window)->handle());
@@ -201,7 +201,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"app-data") {
     const auto folder = os::local_app_data_folder();
-    print(folder ? win32::to_utf8(folder->native()) : "none");
+    print(folder ? *folder : "none");
     return folder ? 0 : 1;
   }
   if (command == L"shell") return run_shell();
