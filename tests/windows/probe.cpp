@@ -10,6 +10,8 @@
 //   probe thread                      uses 6 MiB of stack on an 8 MiB os::run_on_thread thread
 //   probe icon                        os::load_default_window_icon: size, then RGBA in hex
 //   probe app-data                    os::local_app_data_folder
+//   probe terminate                   an exception escapes a noexcept function: the
+//                                     program's terminate handler speaks and aborts
 //   probe shell                       a window titled "Moorhaven Probe" with a web view
 //                                     container, through the real window shell; the exit
 //                                     status is the shell's once the window is closed
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,10 @@ __attribute__((noinline)) int use_stack() {
 
 }  // namespace
 
+[[noreturn]] void give_up() {
+  throw std::runtime_error("the probe gave up");
+}
+
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   // Sizes are read and set in physical pixels, as the client sees them.
@@ -188,6 +195,10 @@ int wmain(int argc, wchar_t** argv) {
     const bool started = os::run_on_thread(8 * 1024 * 1024, [&] { value = use_stack() + 1; });
     print(started && value != 0 ? "ok" : "failed");
     return started ? 0 : 1;
+  }
+  if (command == L"terminate") {
+    []() noexcept { give_up(); }();
+    return 0;
   }
   if (command == L"icon") {
     const auto icon = os::load_default_window_icon();
