@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "opener/paths.hpp"
 #include "url/url.hpp"
 
 namespace moorhaven {
@@ -31,13 +31,10 @@ Result<void> refuse_named_program(const Invocation& invocation) {
   return {};
 }
 
-Result<std::string> absolute_file_url(std::string_view text) {
-  const std::filesystem::path path(text);
-  if (text.empty() || !path.is_absolute())
-    return fail("not an absolute path: " + std::string(text));
-  const auto generic = path.lexically_normal().generic_u8string();
-  return opener::file_url(
-      std::string_view(reinterpret_cast<const char*>(generic.data()), generic.size()));
+Result<opener::AbsolutePath> absolute_path(std::string_view text) {
+  auto path = opener::parse_absolute_path(text, opener::k_native_path_style);
+  if (!path) return fail("not an absolute path: " + std::string(text));
+  return std::move(*path);
 }
 
 void finish(Invocation& invocation, const Result<void>& opened) {
@@ -63,9 +60,9 @@ void open_path(const ShellOpen& shell_open, Invocation invocation) {
   if (!path) return invocation.reject(path.error());
   if (auto named = refuse_named_program(invocation); !named)
     return invocation.reject(named.error());
-  auto target = absolute_file_url(*path);
+  auto target = absolute_path(*path);
   if (!target) return invocation.reject(target.error());
-  finish(invocation, shell_open(*target));
+  finish(invocation, shell_open(opener::file_url(target->generic())));
 }
 
 // Shows each item's folder; several items in one folder open it once.
@@ -79,14 +76,10 @@ void reveal_item_in_dir(const ShellOpen& shell_open, Invocation invocation) {
   }
   std::vector<std::string> folders;
   for (const std::string& item : **paths) {
-    const std::filesystem::path path(item);
-    if (item.empty() || !path.is_absolute())
-      return invocation.reject(Error{"not an absolute path: " + item});
-    const auto parent = path.lexically_normal().parent_path().u8string();
-    auto folder = absolute_file_url(
-        std::string_view(reinterpret_cast<const char*>(parent.data()), parent.size()));
-    if (!folder) return invocation.reject(folder.error());
-    if (std::ranges::find(folders, *folder) == folders.end()) folders.push_back(std::move(*folder));
+    auto path = absolute_path(item);
+    if (!path) return invocation.reject(path.error());
+    std::string folder = opener::file_url(path->parent().generic());
+    if (std::ranges::find(folders, folder) == folders.end()) folders.push_back(std::move(folder));
   }
   for (const std::string& folder : folders) {
     if (auto opened = shell_open(folder); !opened) return invocation.reject(opened.error());

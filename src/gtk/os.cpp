@@ -34,10 +34,10 @@ Result<void> shell_open(std::string_view target) {
   return {};
 }
 
-std::optional<std::filesystem::path> local_app_data_folder() {
+std::optional<std::string> local_app_data_folder() {
   const char* folder = g_get_user_data_dir();
   if (!folder || !*folder) return std::nullopt;
-  return std::filesystem::path(folder);
+  return std::string(folder);
 }
 
 std::array<std::uint8_t, 16> random_bytes() {

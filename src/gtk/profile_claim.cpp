@@ -217,7 +217,8 @@ mode_t gtk::member_umask() {
 
 namespace os {
 
-Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::filesystem::path& folder) {
+Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::string& folder_text) {
+  const std::filesystem::path folder(folder_text);
   // Everything the program and its engine write from here on is the member's alone:
   // the engine's processes are started later and inherit this.
   const mode_t before = ::umask(077);

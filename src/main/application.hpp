@@ -1,6 +1,5 @@
 #pragma once
 // The assembled application: everything the set-up step and the web views draw on.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,7 +26,7 @@ struct Application {
   Platform platform;
   std::shared_ptr<Bridge> bridge;
   ShellOpen shell_open;
-  std::function<std::optional<std::filesystem::path>()> local_app_data_folder;
+  std::function<std::optional<std::string>()> local_app_data_folder;
 };
 
 // Fills what every web view gets from the application rather than from its window:

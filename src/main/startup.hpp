@@ -3,10 +3,10 @@
 // event loop until the window is gone.
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "context/app_context.hpp"
@@ -25,9 +25,8 @@ struct StartupHooks {
   std::function<std::optional<WindowIcon>()> load_default_window_icon;
   std::function<Result<Platform>(const AppContext&)> create_platform;
   ShellOpen shell_open;
-  std::function<std::optional<std::filesystem::path>()> local_app_data_folder;
-  std::function<Result<std::unique_ptr<ProfileClaim>>(const std::filesystem::path& profile)>
-      claim_profile;
+  std::function<std::optional<std::string>()> local_app_data_folder;
+  std::function<Result<std::unique_ptr<ProfileClaim>>(const std::string& profile)> claim_profile;
   // Writes the diagnostic and ends the process; never returns.
   std::function<void(std::string_view diagnostic)> fatal;
 };

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,8 +92,8 @@ struct Platform {
 namespace os {
 // Hands an address to the system's default handler and returns at once.
 Result<void> shell_open(std::string_view target);
-// The per-user local application-data folder (%LOCALAPPDATA%; the XDG data home).
-std::optional<std::filesystem::path> local_app_data_folder();
+// The per-user local application-data folder (%LOCALAPPDATA%; the XDG data home), UTF-8.
+std::optional<std::string> local_app_data_folder();
 // 16 bytes from the operating system's random generator.
 std::array<std::uint8_t, 16> random_bytes();
 // Runs `work` on a new thread with a stack of `stack_size` bytes and waits for it.
@@ -105,7 +104,7 @@ std::optional<WindowIcon> load_default_window_icon();
 // Claims the profile folder for this process, creating it if need be. Returns the claim,
 // or nothing when a client already running on it took this start over (the process then
 // has nothing left to do).
-Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::filesystem::path& folder);
+Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::string& folder);
 // Creates the window shell and the engine (the engine's runtime check included).
 Result<Platform> create_platform(const AppContext& context);
 }  // namespace os

@@ -28,7 +28,7 @@ constexpr const char* k_channel = "hostChannel";
 Result<GObjectPtr<WebKitWebsiteDataManager>> website_data(const WebViewSettings& settings) {
   if (settings.incognito) return adopt(webkit_website_data_manager_new_ephemeral());
   if (!settings.data_folder) return adopt(webkit_website_data_manager_new(nullptr));
-  const std::filesystem::path folder = *settings.data_folder / "EBWebView";
+  const std::filesystem::path folder = std::filesystem::path(*settings.data_folder) / "EBWebView";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return fail(error.message());
@@ -92,7 +92,8 @@ Result<GObjectPtr<WebKitWebContext>> Engine::web_context(const WebViewSettings& 
                                       "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
   if (kept) {
-    const auto cookies = *settings.data_folder / "EBWebView" / "cookies.sqlite";
+    const auto cookies =
+        std::filesystem::path(*settings.data_folder) / "EBWebView" / "cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(
         webkit_web_context_get_cookie_manager(context.get()), cookies.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);

@@ -2,8 +2,8 @@
 // The WebKitGTK 4.1 web engine.
 #include <webkit2/webkit2.h>
 
-#include <filesystem>
 #include <map>
+#include <string>
 
 #include "gtk/gobject_ptr.hpp"
 #include "platform/platform.hpp"
@@ -23,7 +23,7 @@ class Engine final : public WebViewEngine {
   // The context of the settings' profile: made at its first web view, shared after.
   Result<gtk::GObjectPtr<WebKitWebContext>> web_context(const WebViewSettings& settings);
 
-  std::map<std::filesystem::path, gtk::GObjectPtr<WebKitWebContext>> contexts_;
+  std::map<std::string, gtk::GObjectPtr<WebKitWebContext>> contexts_;
 };
 
 }  // namespace moorhaven::webkitgtk

@@ -352,7 +352,7 @@ PhysicalPoint HostWebView::to_view_pixels(gint x, gint y) const {
   return PhysicalPoint{vx * scale, vy * scale};
 }
 
-void HostWebView::report_drop(DragDropEvent::Kind kind, std::vector<std::filesystem::path> paths) {
+void HostWebView::report_drop(DragDropEvent::Kind kind, std::vector<std::string> paths) {
   if (!settings_.on_drag_drop) return;
   DragDropEvent event{.kind = kind, .paths = std::move(paths), .position = {}};
   if (kind != DragDropEvent::Kind::leave) event.position = to_view_pixels(drag_.x, drag_.y);
@@ -414,7 +414,7 @@ gboolean HostWebView::on_drag_drop(GtkWidget* window, GdkDragContext* context, g
 void HostWebView::on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint,
                                         GtkSelectionData* data, guint, guint time,
                                         HostWebView* self) {
-  std::vector<std::filesystem::path> paths;
+  std::vector<std::string> paths;
   if (gchar** uris = gtk_selection_data_get_uris(data)) {
     for (gchar** uri = uris; *uri; ++uri) {
       if (GCharPtr path{g_filename_from_uri(*uri, nullptr, nullptr)})

@@ -57,7 +57,7 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
   NavigationDecision judge(std::string_view address);
   // Whether a navigation the engine asks about may go ahead.
   bool decide_action(std::string_view address, bool redirect);
-  void report_drop(DragDropEvent::Kind kind, std::vector<std::filesystem::path> paths);
+  void report_drop(DragDropEvent::Kind kind, std::vector<std::string> paths);
   PhysicalPoint to_view_pixels(gint x, gint y) const;
 
   WebViewSettings settings_;

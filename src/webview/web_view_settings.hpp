@@ -2,7 +2,6 @@
 // What a window hands to the web view layer: one record per web view. Every field
 // starts at the value this program uses unless the main window sets it.
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,8 +77,8 @@ struct PhysicalPoint {
 
 struct DragDropEvent {
   enum class Kind { enter, over, drop, leave } kind = Kind::leave;
-  std::vector<std::filesystem::path> paths;  // enter and drop
-  PhysicalPoint position;                    // relative to the web view; not for leave
+  std::vector<std::string> paths;  // UTF-8; enter and drop
+  PhysicalPoint position;          // relative to the web view; not for leave
 };
 using DragDropHandler = std::function<void(const DragDropEvent&)>;
 
@@ -88,7 +87,7 @@ struct WebViewSettings {
   std::optional<url::Url> start_address;
   bool visible = true;
   bool focused = true;
-  std::optional<std::filesystem::path> data_folder;
+  std::optional<std::string> data_folder;  // UTF-8, '/' between the parts the program adds
   bool incognito = false;
   std::optional<std::string> profile_name;
   std::optional<std::string> user_agent;

@@ -25,10 +25,13 @@ std::string browser_arguments(const WebViewSettings& settings) {
   return arguments;
 }
 
-std::optional<std::filesystem::path> resolve_profile_folder(
-    const std::optional<std::filesystem::path>& local_app_data, std::string_view identifier) {
+std::optional<std::string> resolve_profile_folder(const std::optional<std::string>& local_app_data,
+                                                  std::string_view identifier) {
   if (!local_app_data || local_app_data->empty()) return std::nullopt;
-  return *local_app_data / std::filesystem::path(std::string(identifier));
+  std::string folder = *local_app_data;
+  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  folder += identifier;
+  return folder;
 }
 
 std::string map_custom_scheme_address(std::string_view address,

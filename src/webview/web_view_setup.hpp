@@ -1,7 +1,6 @@
 #pragma once
 // The portable half of preparing a web view: values both engines derive from a
 // WebViewSettings record the same way.
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,9 +14,11 @@ namespace moorhaven {
 std::string browser_arguments(const WebViewSettings& settings);
 
 // The per-user profile folder: the local application-data folder joined with the
-// application identifier. Absent when the system has no such folder.
-std::optional<std::filesystem::path> resolve_profile_folder(
-    const std::optional<std::filesystem::path>& local_app_data, std::string_view identifier);
+// application identifier. Absent when the system has no such folder. Paths are UTF-8
+// text joined with '/', which both systems accept; a backend turns them into what its
+// system calls take at the edge.
+std::optional<std::string> resolve_profile_folder(const std::optional<std::string>& local_app_data,
+                                                  std::string_view identifier);
 
 // The engine keeps its own data in this sub-folder of the profile folder.
 inline constexpr std::string_view k_engine_data_folder = "EBWebView";

@@ -118,7 +118,9 @@ Result<void> HostWebView::create_environment(RuntimeLoader& loader) {
                               : COREWEBVIEW2_SCROLLBAR_STYLE_DEFAULT,
   });
   // No folder: an empty string, and the engine picks its own place.
-  const std::wstring folder = settings_.data_folder ? settings_.data_folder->wstring() : L"";
+  // (The engine checked the folder's text before it made the folder.)
+  const std::wstring folder =
+      settings_.data_folder ? win32::to_native_path(*settings_.data_folder).value_or(L"") : L"";
   auto environment = await_completion<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                                       ComPtr<ICoreWebView2Environment>>([&](auto* handler) {
     return loader.create_environment(folder.c_str(), options.get(), handler);

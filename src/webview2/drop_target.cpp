@@ -12,8 +12,8 @@
 namespace moorhaven::webview2 {
 namespace {
 
-std::vector<std::filesystem::path> classic_file_list(IDataObject* data) {
-  std::vector<std::filesystem::path> paths;
+std::vector<std::string> classic_file_list(IDataObject* data) {
+  std::vector<std::string> paths;
   FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
   STGMEDIUM medium{};
   if (FAILED(data->GetData(&format, &medium))) return paths;
@@ -23,7 +23,7 @@ std::vector<std::filesystem::path> classic_file_list(IDataObject* data) {
       const UINT length = DragQueryFileW(drop, i, nullptr, 0);
       std::wstring path(length, L'\0');
       if (length > 0 && DragQueryFileW(drop, i, path.data(), length + 1) == length) {
-        paths.emplace_back(std::move(path));
+        paths.push_back(win32::to_utf8(path));
       }
     }
     GlobalUnlock(medium.hGlobal);
@@ -33,8 +33,8 @@ std::vector<std::filesystem::path> classic_file_list(IDataObject* data) {
   return paths;
 }
 
-std::vector<std::filesystem::path> shell_items(IDataObject* data) {
-  std::vector<std::filesystem::path> paths;
+std::vector<std::string> shell_items(IDataObject* data) {
+  std::vector<std::string> paths;
   ComPtr<IShellItemArray> items;
   if (FAILED(SHCreateShellItemArrayFromDataObject(data, __uuidof(IShellItemArray),
                                                   reinterpret_cast<void**>(items.put()))) ||
@@ -48,7 +48,7 @@ std::vector<std::filesystem::path> shell_items(IDataObject* data) {
     if (FAILED(items->GetItemAt(i, item.put())) || !item) continue;
     LPWSTR path = nullptr;
     if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
-      paths.emplace_back(path);
+      paths.push_back(win32::to_utf8(path));
       CoTaskMemFree(path);
     }
   }
@@ -57,7 +57,7 @@ std::vector<std::filesystem::path> shell_items(IDataObject* data) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> dragged_files(IDataObject* data) {
+std::vector<std::string> dragged_files(IDataObject* data) {
   if (!data) return {};
   auto paths = classic_file_list(data);
   if (paths.empty()) paths = shell_items(data);
@@ -81,8 +81,7 @@ ULONG STDMETHODCALLTYPE DropTarget::Release() {
   return left;
 }
 
-void DropTarget::report(DragDropEvent::Kind kind, std::vector<std::filesystem::path> paths,
-                        POINTL point) {
+void DropTarget::report(DragDropEvent::Kind kind, std::vector<std::string> paths, POINTL point) {
   if (!report_) return;
   DragDropEvent event{.kind = kind, .paths = std::move(paths), .position = {}};
   if (kind != DragDropEvent::Kind::leave) {

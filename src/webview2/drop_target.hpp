@@ -3,7 +3,7 @@
 // that carry files are reported to the host and never reach the page; every other drag
 // is refused, so nothing is ever dropped into the page.
 #include <atomic>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "webview/web_view_settings.hpp"
@@ -28,7 +28,7 @@ class DropTarget final : public IDropTarget {
                                  DWORD* effect) override;
 
  private:
-  void report(DragDropEvent::Kind kind, std::vector<std::filesystem::path> paths, POINTL point);
+  void report(DragDropEvent::Kind kind, std::vector<std::string> paths, POINTL point);
 
   HWND view_;
   DragDropHandler report_;
@@ -38,6 +38,6 @@ class DropTarget final : public IDropTarget {
 
 // The paths of the files a drag carries: a classic file list first, else a shell item
 // array's file-system paths. Empty when it carries no files.
-std::vector<std::filesystem::path> dragged_files(IDataObject* data);
+std::vector<std::string> dragged_files(IDataObject* data);
 
 }  // namespace moorhaven::webview2

@@ -12,7 +12,7 @@
 namespace moorhaven::webview2 {
 using win32::os_error;
 
-Result<void> create_folder_with_parents(const std::filesystem::path& folder) {
+Result<void> create_folder_with_parents(const std::wstring& folder) {
   if (CreateDirectoryW(folder.c_str(), nullptr)) return {};
   DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS) {
@@ -21,9 +21,12 @@ Result<void> create_folder_with_parents(const std::filesystem::path& folder) {
     return std::unexpected(os_error(error));
   }
   if (error != ERROR_PATH_NOT_FOUND) return std::unexpected(os_error(error));
-  // A parent is missing: make it, then try again.
-  const std::filesystem::path parent = folder.parent_path();
-  if (parent.empty() || parent == folder) return std::unexpected(os_error(error));
+  // A parent is missing: make it (what comes before the last '\'), then try again. A
+  // drive ("C:") or a share's root cannot be made.
+  const std::size_t cut = folder.find_last_of(L'\\');
+  if (cut == std::wstring::npos || cut == 0) return std::unexpected(os_error(error));
+  const std::wstring parent = folder.substr(0, cut);
+  if (parent.back() == L':' || parent.back() == L'\\') return std::unexpected(os_error(error));
   if (auto made = create_folder_with_parents(parent); !made) return made;
   if (CreateDirectoryW(folder.c_str(), nullptr)) return {};
   error = GetLastError();
@@ -39,10 +42,13 @@ Result<std::shared_ptr<WebView>> WebView2Engine::create_web_view(Window& parent,
   }
 
   // The engine keeps the profile (the member's sign-in) in this folder from run to run.
-  if (settings.data_folder &&
-      GetFileAttributesW(settings.data_folder->c_str()) == INVALID_FILE_ATTRIBUTES) {
-    if (auto made = create_folder_with_parents(*settings.data_folder); !made) {
-      return std::unexpected(made.error());
+  if (settings.data_folder) {
+    const auto folder = win32::to_native_path(*settings.data_folder);
+    if (!folder) return fail("the profile folder is not UTF-8");
+    if (GetFileAttributesW(folder->c_str()) == INVALID_FILE_ATTRIBUTES) {
+      if (auto made = create_folder_with_parents(*folder); !made) {
+        return std::unexpected(made.error());
+      }
     }
   }
 

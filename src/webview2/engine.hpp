@@ -1,7 +1,6 @@
 #pragma once
 // The WebView2 engine: finds the installed runtime once, at start, and turns a
 // WebViewSettings record into a web view in a window of the Win32 shell.
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +29,8 @@ class WebView2Engine final : public WebViewEngine {
 // dialog is closed.
 void show_runtime_missing_dialog();
 
-// Creates the folder and any missing parents; an existing folder is left alone.
-Result<void> create_folder_with_parents(const std::filesystem::path& folder);
+// Creates the folder (a path with '\' only) and any missing parents; an existing folder
+// is left alone.
+Result<void> create_folder_with_parents(const std::wstring& folder);
 
 }  // namespace moorhaven::webview2

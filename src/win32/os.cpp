@@ -93,12 +93,12 @@ Result<void> shell_open(std::string_view target) {
   return std::unexpected(os_error(shell_execute_error(info)));
 }
 
-std::optional<std::filesystem::path> local_app_data_folder() {
+std::optional<std::string> local_app_data_folder() {
   wchar_t* path = nullptr;
   const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path);
   const win32::CoTaskMemPtr<wchar_t> owned(path);  // freed also when the call fails
   if (FAILED(result) || path == nullptr) return std::nullopt;
-  return std::filesystem::path(path);
+  return win32::to_utf8(path);
 }
 
 std::array<std::uint8_t, 16> random_bytes() {
@@ -164,7 +164,7 @@ std::optional<WindowIcon> load_default_window_icon() {
                     static_cast<std::uint32_t>(height)};
 }
 
-Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::filesystem::path&) {
+Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::string&) {
   // WebView2 already shares one browser process among all the clients of a user data
   // folder, so each start keeps its own window over the one profile: nothing to hand over.
   struct Shared final : ProfileClaim {

@@ -44,6 +44,19 @@ inline std::string to_utf8(std::wstring_view text) {
   return narrow;
 }
 
+// A path from the portable code (UTF-8, '/' where it joined parts) as the system's
+// calls take it: UTF-16 with '\' only, since some of them (the engine's user-data
+// folder among them) do not take '/'.
+inline std::optional<std::wstring> to_native_path(std::string_view path) {
+  auto wide = to_wide(path);
+  if (wide) {
+    for (wchar_t& c : *wide) {
+      if (c == L'/') c = L'\\';
+    }
+  }
+  return wide;
+}
+
 // The system's message for an error code, as "<message> (os error <code>)".
 Error os_error(DWORD code);
 

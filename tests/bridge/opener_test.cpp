@@ -4,6 +4,8 @@
 
 #include <future>
 
+#include "opener/paths.hpp"
+
 namespace moorhaven {
 namespace {
 
@@ -109,6 +111,43 @@ TEST(FileUrl, WritesDrivesSharesAndRootedPaths) {
   EXPECT_EQ(opener::file_url("C:/Users/Ana Lu/x.txt"), "file:///C:/Users/Ana%20Lu/x.txt");
   EXPECT_EQ(opener::file_url("//server/share/x"), "file://server/share/x");
   EXPECT_EQ(opener::file_url("/home/\xc3\xa9/%"), "file:///home/%C3%A9/%25");
+}
+
+// Paths are read by text in the rules of one system; both sets run here.
+TEST(AbsolutePath, ResolvesDotsAndFindsTheHolderInEitherSystemsRules) {
+  using opener::PathStyle;
+  const struct {
+    PathStyle style;
+    std::string_view path;
+    std::optional<std::string_view> generic;  // absent: not absolute
+    std::string_view parent;
+  } cases[] = {
+      {PathStyle::posix, "/tmp/a dir/../x.txt", "/tmp/x.txt", "/tmp"},
+      {PathStyle::posix, "//srv///./b/", "/srv/b/", "/srv/b"},
+      {PathStyle::posix, "/../..", "/", "/"},
+      {PathStyle::posix, "/a/b/..", "/a/", "/a"},
+      {PathStyle::posix, "/x", "/x", "/"},
+      {PathStyle::posix, "relative/x", std::nullopt, ""},
+      {PathStyle::posix, "", std::nullopt, ""},
+      {PathStyle::posix, "C:\\Users", std::nullopt, ""},
+      {PathStyle::windows, "C:\\Users\\Ana Lu\\..\\x.txt", "C:/Users/x.txt", "C:/Users"},
+      {PathStyle::windows, "d:/x", "d:/x", "d:/"},
+      {PathStyle::windows, "C:\\..", "C:/", "C:/"},
+      {PathStyle::windows, "\\\\server\\share\\x", "//server/share/x", "//server/share"},
+      {PathStyle::windows, "//server/x/", "//server/x/", "//server/x"},
+      {PathStyle::windows, "C:relative", std::nullopt, ""},
+      {PathStyle::windows, "\\rooted\\no drive", std::nullopt, ""},
+      {PathStyle::windows, "\\\\server", std::nullopt, ""},
+      {PathStyle::windows, "/tmp/x", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto parsed = opener::parse_absolute_path(c.path, c.style);
+    ASSERT_EQ(parsed.has_value(), c.generic.has_value());
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->generic(), *c.generic);
+    EXPECT_EQ(parsed->parent().generic(), c.parent);
+  }
 }
 
 }  // namespace

@@ -117,11 +117,10 @@ StartupHooks fake_hooks(Recorder& recorder) {
         recorder.calls.push_back("shell_open " + std::string(target));
         return {};
       },
-      .local_app_data_folder =
-          [] { return std::optional<std::filesystem::path>("/home/u/.local/share"); },
+      .local_app_data_folder = [] { return std::optional<std::string>("/home/u/.local/share"); },
       .claim_profile =
-          [&](const std::filesystem::path& profile) -> Result<std::unique_ptr<ProfileClaim>> {
-        recorder.calls.push_back("claim_profile " + profile.string());
+          [&](const std::string& profile) -> Result<std::unique_ptr<ProfileClaim>> {
+        recorder.calls.push_back("claim_profile " + profile);
         if (recorder.profile_taken_over) return nullptr;
         return std::make_unique<FakeClaim>(recorder);
       },
@@ -168,8 +167,7 @@ TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
   EXPECT_EQ(view.label, "main");
   ASSERT_TRUE(view.start_address);
   EXPECT_EQ(view.start_address->href(), "https://community.moorhaven.example/");
-  EXPECT_EQ(view.data_folder,
-            std::filesystem::path("/home/u/.local/share/com.lanternfield.moorhaven.desktop"));
+  EXPECT_EQ(view.data_folder, "/home/u/.local/share/com.lanternfield.moorhaven.desktop");
   EXPECT_EQ(view.custom_schemes.size(), 2u);
   EXPECT_TRUE(view.custom_schemes.contains("hostapp"));
   EXPECT_TRUE(view.custom_schemes.contains("hostcall"));
@@ -234,7 +232,7 @@ TEST(Startup, FailuresLaterInStartUpAreFatalWithTheirDiagnostic) {
     Recorder recorder;
     auto hooks = fake_hooks(recorder);
     hooks.claim_profile =
-        [](const std::filesystem::path&) -> Result<std::unique_ptr<ProfileClaim>> {
+        [](const std::string&) -> Result<std::unique_ptr<ProfileClaim>> {
       return fail("the running client did not answer");
     };
     try {

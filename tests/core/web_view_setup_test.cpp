@@ -23,11 +23,13 @@ TEST(BrowserArguments, FollowTheRecord) {
 }
 
 TEST(ProfileFolder, JoinsTheIdentifierOrStaysAbsent) {
-  EXPECT_EQ(
-      resolve_profile_folder(std::filesystem::path("/data"), "com.lanternfield.moorhaven.desktop"),
-      std::filesystem::path("/data/com.lanternfield.moorhaven.desktop"));
+  EXPECT_EQ(resolve_profile_folder("/data", "com.lanternfield.moorhaven.desktop"),
+            "/data/com.lanternfield.moorhaven.desktop");
+  // A folder given with its separator (a drive's root, say) gets no second one.
+  EXPECT_EQ(resolve_profile_folder("/data/", "id"), "/data/id");
+  EXPECT_EQ(resolve_profile_folder("D:\\", "id"), "D:\\id");
   EXPECT_EQ(resolve_profile_folder(std::nullopt, "id"), std::nullopt);
-  EXPECT_EQ(resolve_profile_folder(std::filesystem::path(), "id"), std::nullopt);
+  EXPECT_EQ(resolve_profile_folder(std::string(), "id"), std::nullopt);
 }
 
 TEST(CustomSchemeAddress, MapsOnlyRegisteredSchemes) {

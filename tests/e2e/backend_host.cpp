@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
     WebViewSettings settings;
     settings.start_address = *start;
-    settings.data_folder = os::local_app_data_folder().value() / "moorhaven-backend-host";
+    settings.data_folder = os::local_app_data_folder().value() + "/moorhaven-backend-host";
     // Deliberately out of alphabetical order: the engine must keep ours.
     settings.init_scripts = {marker("c"), marker("a"), marker("b")};
     settings.on_navigation = [](const url::Url& address) {
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     settings.on_drag_drop = [](const DragDropEvent& event) {
       static constexpr const char* kinds[] = {"enter", "over", "drop", "leave"};
       nlohmann::json paths = nlohmann::json::array();
-      for (const auto& path : event.paths) paths.push_back(path.string());
+      for (const auto& path : event.paths) paths.push_back(path);
       emit({{"event", "drag"},
             {"kind", kinds[static_cast<int>(event.kind)]},
             {"paths", paths},

@@ -10,6 +10,8 @@
 //   probe thread                      uses 6 MiB of stack on an 8 MiB os::run_on_thread thread
 //   probe icon                        os::load_default_window_icon: size, then RGBA in hex
 //   probe app-data                    os::local_app_data_folder
+//   probe terminate                   an exception escapes a noexcept function: the
+//                                     program's terminate handler speaks and aborts
 //   probe shell                       a window titled "Moorhaven Probe" with a web view
 //                                     container, through the real window shell; the exit
 //                                     status is the shell's once the window is closed
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,7 +116,7 @@ int run_web_view(const std::wstring& folder) {
     auto window = platform->shell->create_window({"probe", "Moorhaven Probe", {640, 480}, {}});
     if (!window) return print("error: " + window.error().message);
     WebViewSettings settings;
-    settings.data_folder = std::filesystem::path(folder);
+    settings.data_folder = win32::to_utf8(folder);
     const auto view = platform->engine->create_web_view(**window, std::move(settings));
     print(view ? "created" : "error: " + view.error().message);
     DestroyWindow(static_cast<win32::Win32Window*>(*window)->handle());
@@ -144,6 +147,10 @@ __attribute__((noinline)) int use_stack() {
 }
 
 }  // namespace
+
+[[noreturn]] void give_up() {
+  throw std::runtime_error("the probe gave up");
+}
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
@@ -189,6 +196,10 @@ int wmain(int argc, wchar_t** argv) {
     print(started && value != 0 ? "ok" : "failed");
     return started ? 0 : 1;
   }
+  if (command == L"terminate") {
+    []() noexcept { give_up(); }();
+    return 0;
+  }
   if (command == L"icon") {
     const auto icon = os::load_default_window_icon();
     if (!icon) {
@@ -201,7 +212,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"app-data") {
     const auto folder = os::local_app_data_folder();
-    print(folder ? win32::to_utf8(folder->native()) : "none");
+    print(folder ? *folder : "none");
     return folder ? 0 : 1;
   }
   if (command == L"shell") return run_shell();

@@ -119,6 +119,10 @@ check "random_bytes gives 16 fresh bytes per call" \
 check "run_on_thread gives the work an 8 MiB stack" equals "$(probe thread)" ok
 check "local_app_data_folder is the user's Local AppData" \
   equals "$(probe app-data)" 'C:\users\ci\AppData\Local'
+wine "$probe" terminate >/dev/null 2>"$work/terminate.err" </dev/null
+check "an escaping exception ends the program with a failure status" failed $?
+check "... and says in one line what was thrown" \
+  equals "$(tr -d '\r' <"$work/terminate.err" | tail -n 1)" 'terminate called after throwing: the probe gave up'
 
 probe icon >"$work/icon.txt"
 check "the default window icon is the 32 px image of the icon group, with its alpha" \
