@@ -81,6 +81,9 @@ def run_client(args, display, server, number):
             raise RuntimeError(f"the client {describe_exit(process.returncode)} after the bursts")
         after = ds.tree_pss_mib(process.pid)
         after_each = ds.tree_pss_by_process(process.pid)
+        # Later still, for what the engine's own collector gives back in its own time.
+        time.sleep(20.0)
+        later = ds.tree_pss_mib(process.pid)
         result = json.loads(done[1])
         if "error" in result:
             raise RuntimeError("the page failed: " + result["error"])
@@ -100,11 +103,11 @@ def run_client(args, display, server, number):
                     f"({refused / noop:4.2f}x);")
     print(" ".join(line))
     print(f"   tree PSS before {before:6.1f} MiB, peak {peak:6.1f} MiB, 10 s after {after:6.1f} MiB"
-          f" ({after - before:+.1f} MiB)")
+          f" ({after - before:+.1f} MiB), 30 s after {later:6.1f} MiB ({later - before:+.1f} MiB)")
     print("   per process, before -> 10 s after: " + ", ".join(
         f"{name} {b:.1f} -> {a:.1f}" for (name, b), (_, a) in zip(before_each, after_each)),
         flush=True)
-    return result, before, peak, after
+    return result, before, peak, after, later
 
 
 def main():

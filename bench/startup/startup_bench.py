@@ -5,7 +5,8 @@ page and takes two figures: the time from exec to the page's onload (a beacon th
 sends to the bench's server) and the proportional set size (PSS) of the browser's whole
 process tree one second after that. The browsers take turns run by run, so a change in
 the machine's load falls on all three alike; medians are printed with the ratios to
-surf.
+surf. --baseline-client adds another build of the client to the turns, so a change
+is measured against the code before it under the same load.
 
 --breakdown runs only the client, with a preloaded library that timestamps its steps,
 and prints the median time of each step.
@@ -34,9 +35,10 @@ addEventListener('load', () => { fetch('/onload', {method: 'POST', body: 'loaded
 """
 
 
-def commands(client, home):
+def commands(args, home):
     return {
-        "client": [client],
+        "client": [args.client],
+        "baseline": [args.baseline_client],
         "surf": ["surf", ADDRESS],
         "chromium": ["chromium", f"--app={ADDRESS}", f"--user-data-dir={home}/chromium",
                      "--no-first-run", "--no-default-browser-check", "--password-store=basic",
@@ -44,11 +46,11 @@ def commands(client, home):
     }
 
 
-def run_once(name, display, server, client, preload=None):
+def run_once(name, display, server, args, preload=None):
     home, env = ds.fresh_home(display)
     if preload:
         env["LD_PRELOAD"] = preload
-    argv = commands(client, home)[name]
+    argv = commands(args, home)[name]
     since = server.mark()
     stderr = subprocess.PIPE if preload else subprocess.DEVNULL
     started = time.monotonic()
@@ -81,13 +83,13 @@ def run_once(name, display, server, client, preload=None):
 
 
 def compare(args, display, server):
-    names = ["client", "surf", "chromium"]
+    names = ["client", "surf", "chromium"] + (["baseline"] if args.baseline_client else [])
     results = {name: [] for name in names}
     for run in range(args.runs):
         # Each round in another order, so no browser always follows the same one.
-        order = names[run % 3:] + names[:run % 3]
+        order = names[run % len(names):] + names[:run % len(names)]
         for name in order:
-            result = run_once(name, display, server, args.client)
+            result = run_once(name, display, server, args)
             if result is None:
                 print(f"run {run + 1} {name}: no onload within 30 s", flush=True)
                 continue
@@ -109,7 +111,7 @@ def compare(args, display, server):
 def breakdown(args, display, server):
     marks_of_runs = []
     for run in range(args.runs):
-        result = run_once("client", display, server, args.client, preload=args.trace_library)
+        result = run_once("client", display, server, args, preload=args.trace_library)
         if result is None:
             print(f"run {run + 1}: no onload within 30 s", flush=True)
             continue
@@ -137,6 +139,8 @@ def main():
     parser.add_argument("--client", required=True)
     parser.add_argument("--trace-library", required=True)
     parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--baseline-client",
+                        help="another build of the client (an older commit, say), run in turn too")
     parser.add_argument("--breakdown", action="store_true")
     args = parser.parse_args()
     if args.runs < 1:
