@@ -143,6 +143,7 @@ def main():
                         help="another build of the client (an older commit, say), run in turn too")
     parser.add_argument("--breakdown", action="store_true")
     args = parser.parse_args()
+    args.trace_library = os.path.abspath(args.trace_library)
     if args.runs < 1:
         parser.error("--runs must be at least 1")
     display = ds.Display()
