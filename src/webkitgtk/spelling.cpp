@@ -39,8 +39,7 @@ void enable_spelling(WebKitWebContext* context) {
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&on_load_changed),
-                                       nullptr);
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&on_load_changed), nullptr);
   enable_spelling(webkit_web_view_get_context(view));
 }
 
