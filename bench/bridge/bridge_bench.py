@@ -61,12 +61,17 @@ def run_client(args, display, server, number):
     home, env = ds.fresh_home(display)
     server.pages.pop("/go", None)
     since = server.mark()
+    started = time.monotonic()
     process = subprocess.Popen([args.client], env=env, start_new_session=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     stderr = []
     threading.Thread(target=lambda: stderr.extend(process.stderr), daemon=True).start()
     try:
-        wait_or_exit(server, "/ready", since, process, 30)
+        # Generous: on a loaded machine a start has taken over 30 s, when the session's
+        # accessibility bus was slow to answer after the previous client was stopped.
+        ready = wait_or_exit(server, "/ready", since, process, 90)
+        if ready[0] - started > 20:
+            print(f"client {number}: slow start, {ready[0] - started:.1f} s to the page's load")
         time.sleep(2.0)  # let the fresh web process settle before the first sample
         before = ds.tree_pss_mib(process.pid)
         before_each = ds.tree_pss_by_process(process.pid)
