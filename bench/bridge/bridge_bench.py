@@ -67,8 +67,8 @@ def run_client(args, display, server, number):
     stderr = []
     threading.Thread(target=lambda: stderr.extend(process.stderr), daemon=True).start()
     try:
-        # Generous: on a loaded machine a start has taken over 30 s, when the session's
-        # accessibility bus was slow to answer after the previous client was stopped.
+        # Generous: on a loaded machine, one start right after a stopped client has
+        # taken over 30 s (the same client starts in ~5 s otherwise).
         ready = wait_or_exit(server, "/ready", since, process, 90)
         if ready[0] - started > 20:
             print(f"client {number}: slow start, {ready[0] - started:.1f} s to the page's load")
