@@ -18,6 +18,11 @@ test_packages=(
   nsis desktop-file-utils appstream dpkg-dev file libglib2.0-bin
 )
 
+# Only the benchmarks need these: the browsers the client is measured against.
+bench_packages=(
+  libbenchmark-dev surf chromium iproute2 dbus
+)
+
 install_packages() {
   local missing=()
   local package

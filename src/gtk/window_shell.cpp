@@ -37,8 +37,15 @@ int Shell::run(std::function<void()> ready) {
       G_PRIORITY_HIGH,
       [](gpointer data) -> gboolean {
         auto* first = static_cast<First*>(data);
+        Shell& shell = *first->shell;
+        shell.in_setup_ = true;
         first->ready();
-        if (first->shell->open_windows_ == 0) gtk_main_quit();
+        shell.in_setup_ = false;
+        // Shown only now: the web views made during set-up have started their web
+        // processes, which come up while GTK realizes, maps and draws the windows.
+        for (GtkWindow* window : std::exchange(shell.unshown_, {}))
+          gtk_widget_show(GTK_WIDGET(window));
+        if (shell.open_windows_ == 0) gtk_main_quit();
         return G_SOURCE_REMOVE;
       },
       new First{std::move(ready), this}, [](gpointer data) { delete static_cast<First*>(data); });
@@ -67,11 +74,16 @@ Result<Window*> Shell::create_window(const WindowDescription& description) {
                          [](gpointer data) { delete static_cast<HostWindow*>(data); });
   connect(window, "destroy", &Shell::on_window_destroyed, this);
   ++open_windows_;
-  gtk_widget_show(GTK_WIDGET(window));
+  if (in_setup_) {
+    unshown_.push_back(window);
+  } else {
+    gtk_widget_show(GTK_WIDGET(window));
+  }
   return host;
 }
 
-void Shell::on_window_destroyed(GtkWidget*, Shell* shell) {
+void Shell::on_window_destroyed(GtkWidget* window, Shell* shell) {
+  std::erase(shell->unshown_, GTK_WINDOW(window));
   // No window left: nothing in the program objects to ending.
   if (--shell->open_windows_ == 0) gtk_main_quit();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -33,6 +34,9 @@ class Shell final : public WindowShell {
 
   std::optional<WindowIcon> icon_;
   int open_windows_ = 0;
+  // Windows made by the set-up step wait for it to return before they are shown.
+  bool in_setup_ = false;
+  std::vector<GtkWindow*> unshown_;
 };
 
 }  // namespace moorhaven::gtk

@@ -16,9 +16,11 @@ class PermissionPrompts;
 class Downloads;
 
 // Before the context's first web process: the memory limit it is created with
-// (memory_limit.cpp) and spelling in the member's languages (spelling.cpp).
+// (memory_limit.cpp).
 WebKitMemoryPressureSettings* web_process_memory_settings();
-void enable_spelling(WebKitWebContext* context);
+// Spelling in the member's languages (spelling.cpp), once the view's first load has
+// finished.
+void enable_spelling_after_first_load(WebKitWebView* view);
 
 // Context-wide parts, made before the web view and handed over to it by
 // attach_engine_defaults. `answers_file` is where permission answers are kept (none: a
@@ -35,6 +37,10 @@ void attach_downloads(WebKitWebView* view, GtkOverlay* overlay,
                       std::unique_ptr<Downloads> downloads);
 void attach_failure_pages(WebKitWebView* view);
 void attach_full_screen(WebKitWebView* view);
+
+// Counts a custom-scheme request of `context`'s views; a burst of them, once settled,
+// has this process's heap trimmed (after_bursts.cpp).
+void note_scheme_request(WebKitWebContext* context);
 
 // Makes `object` live exactly as long as `owner`.
 template <class T>

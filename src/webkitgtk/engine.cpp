@@ -61,7 +61,9 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
 }
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer scheme) {
-  if (auto view = HostWebView::from(webkit_uri_scheme_request_get_web_view(request))) {
+  WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(request);
+  if (web_view) note_scheme_request(webkit_web_view_get_context(web_view));
+  if (auto view = HostWebView::from(web_view)) {
     view->handle_scheme_request(request, *static_cast<std::string*>(scheme));
     return;
   }
@@ -99,10 +101,6 @@ Result<GObjectPtr<WebKitWebContext>> Engine::web_context(const WebViewSettings& 
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
 
-  // Spelling, which the engine leaves to the program on this platform, before any web
-  // process. (Spelling costs ~30 ms here; turned on after the first load had started, it held
-  // that load back by half a second.)
-  enable_spelling(context.get());
 
   // Custom schemes: secure, or an https page could not reach them (mixed content).
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
@@ -185,6 +183,7 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   attach_downloads(view, GTK_OVERLAY(overlay), std::move(downloads));
   attach_failure_pages(view);
   attach_full_screen(view);
+  enable_spelling_after_first_load(view);
   return web_view;
 }
 

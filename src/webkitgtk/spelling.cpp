@@ -25,8 +25,6 @@ std::vector<std::string> member_languages() {
   return languages;
 }
 
-}  // namespace
-
 void enable_spelling(WebKitWebContext* context) {
   const std::vector<std::string> languages = member_languages();
   std::vector<const gchar*> list;
@@ -37,6 +35,22 @@ void enable_spelling(WebKitWebContext* context) {
   list.push_back(nullptr);
   webkit_web_context_set_spell_checking_languages(context, list.data());
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&on_load_changed), nullptr);
+  enable_spelling(webkit_web_view_get_context(view));
+}
+
+}  // namespace
+
+// Loading the dictionaries keeps the main thread busy for tens of milliseconds. Before
+// the first load, that holds back the start of the page; while the new web process
+// starts, it holds back the process too, which waits on the main thread to be taken
+// in. Once the first page has loaded, nobody waits for it.
+void enable_spelling_after_first_load(WebKitWebView* view) {
+  g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), nullptr);
 }
 
 }  // namespace moorhaven::webkitgtk

@@ -1,0 +1,140 @@
+"""The command bridge in the real client: refused calls against no-op fetches.
+
+A page in the client times 1,000 sequential and 10,000 concurrent refused command calls
+against as many no-op fetches of the same custom scheme (a few rounds of each, taking
+turns), while the bench samples the PSS of the client's whole process tree: before the
+first call, at its peak, and 10 s after the last burst.
+"""
+import argparse
+import json
+import signal
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import desktop_session as ds  # noqa: E402
+
+PORT = 47391
+PAGE = (Path(__file__).resolve().parent / "bridge.html").read_bytes()
+
+
+class Sampler:
+    """Samples the tree's PSS every 100 ms and keeps the largest."""
+
+    def __init__(self, pid):
+        self.pid, self.peak, self.running = pid, 0.0, True
+        self.thread = threading.Thread(target=self.loop, daemon=True)
+        self.thread.start()
+
+    def loop(self):
+        while self.running:
+            self.peak = max(self.peak, ds.tree_pss_mib(self.pid))
+            time.sleep(0.1)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self.peak
+
+
+def describe_exit(code):
+    if code < 0:
+        return f"killed by {signal.Signals(-code).name}"
+    return f"exited with status {code}"
+
+
+def wait_or_exit(server, path, since, process, timeout):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        found = server.wait_for(path, since, timeout=0.2)
+        if found:
+            return found
+        if process.poll() is not None:
+            raise RuntimeError(f"the client {describe_exit(process.returncode)} before {path}")
+    raise RuntimeError(f"no {path} within {timeout} s")
+
+
+def run_client(args, display, server, number):
+    home, env = ds.fresh_home(display)
+    server.pages.pop("/go", None)
+    since = server.mark()
+    started = time.monotonic()
+    process = subprocess.Popen([args.client], env=env, start_new_session=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    stderr = []
+    threading.Thread(target=lambda: stderr.extend(process.stderr), daemon=True).start()
+    try:
+        # Generous: on a loaded machine, one start right after a stopped client has
+        # taken over 30 s (the same client starts in ~5 s otherwise).
+        ready = wait_or_exit(server, "/ready", since, process, 90)
+        if ready[0] - started > 20:
+            print(f"client {number}: slow start, {ready[0] - started:.1f} s to the page's load")
+        time.sleep(2.0)  # let the fresh web process settle before the first sample
+        before = ds.tree_pss_mib(process.pid)
+        before_each = ds.tree_pss_by_process(process.pid)
+        sampler = Sampler(process.pid)
+        server.pages["/go"] = b"go"
+        try:
+            done = wait_or_exit(server, "/result", since, process, args.timeout)
+        finally:
+            peak = sampler.stop()
+        time.sleep(10.0)
+        if process.poll() is not None:
+            raise RuntimeError(f"the client {describe_exit(process.returncode)} after the bursts")
+        after = ds.tree_pss_mib(process.pid)
+        after_each = ds.tree_pss_by_process(process.pid)
+        # Later still, for what the engine's own collector gives back in its own time.
+        time.sleep(20.0)
+        later = ds.tree_pss_mib(process.pid)
+        result = json.loads(done[1])
+        if "error" in result:
+            raise RuntimeError("the page failed: " + result["error"])
+    except RuntimeError as error:
+        print(f"client {number}: {error}")
+        for line in stderr[-20:]:
+            print("   | " + line.rstrip())
+        return None
+    finally:
+        ds.stop_tree(process)
+        ds.remove_home(home)
+
+    line = [f"client {number}:"]
+    for mode in ("sequential", "concurrent"):
+        noop, refused = ds.median(result[mode]["noop"]), ds.median(result[mode]["refused"])
+        line.append(f"{mode} no-op {noop:7.1f} ms, refused {refused:7.1f} ms "
+                    f"({refused / noop:4.2f}x);")
+    print(" ".join(line))
+    print(f"   tree PSS before {before:6.1f} MiB, peak {peak:6.1f} MiB, 10 s after {after:6.1f} MiB"
+          f" ({after - before:+.1f} MiB), 30 s after {later:6.1f} MiB ({later - before:+.1f} MiB)")
+    print("   per process, before -> 10 s after: " + ", ".join(
+        f"{name} {b:.1f} -> {a:.1f}" for (name, b), (_, a) in zip(before_each, after_each)),
+        flush=True)
+    return result, before, peak, after, later
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--client", required=True)
+    parser.add_argument("--clients", type=int, default=1, help="clients run one after another")
+    parser.add_argument("--timeout", type=float, default=300)
+    args = parser.parse_args()
+    display = ds.Display()
+    server = ds.PageServer(PORT, {"/bridge.html": PAGE})
+    failed = 0
+    try:
+        for number in range(1, args.clients + 1):
+            if run_client(args, display, server, number) is None:
+                failed += 1
+    finally:
+        server.close()
+        display.close()
+    print(f"{args.clients - failed} of {args.clients} clients ran to the end; "
+          "timings are medians of each page's rounds")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,203 @@
+"""What the desktop benchmarks share: a virtual display and session bus, a local page
+server on 127.0.0.1, fresh homes, and the memory of a whole process tree.
+
+Every time is read from the monotonic clock (time.monotonic, CLOCK_MONOTONIC), which
+the server's log, the bench's own marks and the client's trace lines all share.
+"""
+import http.server
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+
+class Display:
+    """An Xvfb display and a session bus for the whole bench, so no run pays for
+    starting its own and every browser sees the same desktop."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                              "--print-pid=1"], capture_output=True, text=True, check=True)
+        address, pid = bus.stdout.split()[:2]
+        self.bus_address, self.bus_pid = address, int(pid)
+
+    def close(self):
+        os.kill(self.bus_pid, signal.SIGTERM)
+        self.xvfb.terminate()
+        self.xvfb.wait(timeout=10)
+
+
+class PageServer:
+    """Serves `pages` (path -> bytes) and logs when each path was asked for; POSTs are
+    logged with their bodies and answered 204."""
+
+    def __init__(self, port, pages):
+        self.pages = pages  # may change while serving
+        self.events = []
+        self.lock = threading.Lock()
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def record(self, body=b""):
+                with server.lock:
+                    server.events.append((time.monotonic(), self.path, body))
+
+            def do_GET(self):
+                self.record()
+                page = server.pages.get(self.path.split("?")[0])
+                if page is None:
+                    self.send_response(404)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Cache-Control", "no-store")
+                self.send_header("Content-Length", str(len(page)))
+                self.end_headers()
+                self.wfile.write(page)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                self.record(self.rfile.read(length))
+                self.send_response(204)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+        class Server(http.server.ThreadingHTTPServer):
+            daemon_threads = True
+
+            def handle_error(self, request, client_address):
+                pass  # a browser stopped mid-request: nothing to tell
+
+        self.httpd = Server(("127.0.0.1", port), Handler)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def mark(self):
+        with self.lock:
+            return len(self.events)
+
+    def wait_for(self, path, since, timeout):
+        """The first event for `path` after event number `since`: (time, body), or None."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            with self.lock:
+                for when, asked, body in self.events[since:]:
+                    if asked.split("?")[0] == path:
+                        return when, body
+            time.sleep(0.005)
+        return None
+
+    def close(self):
+        self.httpd.shutdown()
+
+
+def fresh_home(display):
+    """A temporary home with empty XDG folders; returns (folder, environment)."""
+    root = Path(tempfile.mkdtemp(prefix="moorhaven-bench-"))
+    env = {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": str(root),
+        "LANG": os.environ.get("LANG", "C.UTF-8"),
+        "DISPLAY": display.display,
+        "DBUS_SESSION_BUS_ADDRESS": display.bus_address,
+        "XDG_DATA_HOME": str(root / "data"),
+        "XDG_CONFIG_HOME": str(root / "config"),
+        "XDG_CACHE_HOME": str(root / "cache"),
+        "XDG_RUNTIME_DIR": str(root / "runtime"),
+    }
+    (root / "runtime").mkdir(mode=0o700)
+    return root, env
+
+
+def _children():
+    """Parent pid -> child pids, for every process now alive."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    return children
+
+
+def process_tree(root_pid):
+    tree, waiting, children = [], [root_pid], _children()
+    while waiting:
+        pid = waiting.pop()
+        tree.append(pid)
+        waiting.extend(children.get(pid, []))
+    return tree
+
+
+def pss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as rollup:
+            match = re.search(r"^Pss:\s+(\d+) kB", rollup.read(), re.M)
+    except OSError:
+        return 0
+    return int(match.group(1)) if match else 0
+
+
+def tree_pss_mib(root_pid):
+    return sum(pss_kib(pid) for pid in process_tree(root_pid)) / 1024
+
+
+def tree_pss_by_process(root_pid):
+    named = []
+    for pid in process_tree(root_pid):
+        try:
+            name = Path(f"/proc/{pid}/comm").read_text().strip()
+        except OSError:
+            continue
+        named.append((name, pss_kib(pid) / 1024))
+    return named
+
+
+def stop_tree(process):
+    """Ends a program started in a session of its own, and everything it started."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(timeout=5)
+            time.sleep(0.2)  # its children leave the group after their parent
+            os.killpg(process.pid, signal.SIGKILL)
+        except (subprocess.TimeoutExpired, ProcessLookupError):
+            continue
+        return
+
+
+def remove_home(root):
+    shutil.rmtree(root, ignore_errors=True)
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
