@@ -101,7 +101,6 @@ Result<GObjectPtr<WebKitWebContext>> Engine::web_context(const WebViewSettings& 
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
 
-
   // Custom schemes: secure, or an https page could not reach them (mixed content).
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
   for (const auto& [scheme, handler] : settings.custom_schemes) {
