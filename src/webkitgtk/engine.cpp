@@ -126,7 +126,7 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   // The context-wide halves of permission prompts and downloads, each serving this view.
   std::optional<std::filesystem::path> answers_file;
   if (!settings.incognito && settings.data_folder)
-    answers_file = *settings.data_folder / "permissions.json";
+    answers_file = std::filesystem::path(*settings.data_folder) / "permissions.json";
   auto prompts = create_permission_prompts(context->get(), std::move(answers_file));
   auto downloads = create_downloads(context->get());
 
