@@ -29,6 +29,93 @@ bool has_ace_label(std::string_view domain) {
   return false;
 }
 
+// RFC 3492 decoding of the part of an ACE label after "xn--"; empty when it is not
+// valid Punycode.
+std::optional<std::u32string> punycode_decode(std::string_view input) {
+  constexpr std::uint32_t base = 36, t_min = 1, t_max = 26, skew = 38, damp = 700;
+  const auto adapt = [&](std::uint32_t delta, std::uint32_t points, bool first) {
+    delta = first ? delta / damp : delta / 2;
+    delta += delta / points;
+    std::uint32_t k = 0;
+    while (delta > ((base - t_min) * t_max) / 2) {
+      delta /= base - t_min;
+      k += base;
+    }
+    return k + (base - t_min + 1) * delta / (delta + skew);
+  };
+  std::u32string output;
+  const std::size_t delimiter = input.rfind('-');
+  std::size_t p = 0;
+  if (delimiter != std::string_view::npos) {
+    for (char c : input.substr(0, delimiter)) output.push_back(static_cast<unsigned char>(c));
+    p = delimiter + 1;
+  }
+  std::uint32_t n = 128, i = 0, bias = 72;
+  while (p < input.size()) {
+    const std::uint32_t old_i = i;
+    std::uint32_t w = 1;
+    for (std::uint32_t k = base;; k += base) {
+      if (p >= input.size()) return std::nullopt;
+      const char c = to_ascii_lower(input[p++]);
+      std::uint32_t digit = 0;
+      if (is_ascii_digit(c)) {
+        digit = static_cast<std::uint32_t>(c - '0') + 26;
+      } else if (c >= 'a' && c <= 'z') {
+        digit = static_cast<std::uint32_t>(c - 'a');
+      } else {
+        return std::nullopt;
+      }
+      if (digit > (0x10ffff - i) / w) return std::nullopt;
+      i += digit * w;
+      const std::uint32_t t = k <= bias ? t_min : k >= bias + t_max ? t_max : k - bias;
+      if (digit < t) break;
+      if (w > 0x10ffff / (base - t)) return std::nullopt;
+      w *= base - t;
+    }
+    const auto points = static_cast<std::uint32_t>(output.size() + 1);
+    bias = adapt(i - old_i, points, old_i == 0);
+    n += i / points;
+    i %= points;
+    if (n > 0x10ffff) return std::nullopt;
+    output.insert(output.begin() + i, static_cast<char32_t>(n));
+    ++i;
+  }
+  return output;
+}
+
+// UTS #46 (since Unicode 15.1) without CheckHyphens: a label must not begin with "xn--"
+// once decoded either, which the libraries behind idna_to_ascii do not all check yet.
+bool has_label_decoding_to_ace_prefix(std::string_view ascii) {
+  for (std::size_t start = 0; start <= ascii.size();) {
+    std::size_t end = ascii.find('.', start);
+    if (end == std::string_view::npos) end = ascii.size();
+    const std::string_view label = ascii.substr(start, end - start);
+    if (starts_with_ace_prefix(label)) {
+      const auto decoded = punycode_decode(label.substr(4));
+      if (!decoded || (decoded->size() >= 4 && decoded->starts_with(U"xn--"))) return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+// UTS #46 maps U+1E9E LATIN CAPITAL LETTER SHARP S to U+00DF since Unicode 15.1 (before,
+// to "ss"); libraries built on older tables still give "ss".
+std::string_view map_capital_sharp_s(std::string_view domain, std::string& storage) {
+  static constexpr std::string_view capital = "\xE1\xBA\x9E";
+  if (domain.find(capital) == std::string_view::npos) return domain;
+  storage.clear();
+  for (std::size_t i = 0; i < domain.size();) {
+    if (domain.substr(i, capital.size()) == capital) {
+      storage += "\xC3\x9F";
+      i += capital.size();
+    } else {
+      storage.push_back(domain[i++]);
+    }
+  }
+  return storage;
+}
+
 // URL Standard #concept-domain-to-ascii
 std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::string& out) {
   const std::size_t start = out.size();
@@ -38,8 +125,9 @@ std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::st
     out.append(domain);
     for (std::size_t i = start; i < out.size(); ++i) out[i] = to_ascii_lower(out[i]);
   } else {
-    const std::optional<std::string> ascii = idna_to_ascii(domain);
-    if (!ascii) return "domain-to-ASCII";
+    std::string mapped;
+    const std::optional<std::string> ascii = idna_to_ascii(map_capital_sharp_s(domain, mapped));
+    if (!ascii || has_label_decoding_to_ace_prefix(*ascii)) return "domain-to-ASCII";
     out += *ascii;
   }
   const std::string_view result(out.data() + start, out.size() - start);

@@ -49,7 +49,7 @@ enum class State {
 
 // Bytes that end a run which can be copied to href unchanged, or skipped, per state.
 constexpr ByteSet k_path_stop = k_path_set.with("/\\");
-constexpr ByteSet k_opaque_path_stop = k_c0_control_set.with("?#");
+constexpr ByteSet k_opaque_path_stop = k_c0_control_set.with(" ?#");
 constexpr ByteSet k_authority_stop = ByteSet{}.with("@/\\?#");
 constexpr ByteSet k_host_stop = ByteSet{}.with(":/\\?#[]");
 
@@ -619,6 +619,14 @@ inline Parser::Failure Parser::step(int c) {
         start_query();
       } else if (c == '#') {
         start_fragment();
+      } else if (c == ' ') {
+        // A space right before the query or the fragment is encoded, so that the path
+        // still ends in it when the query or the fragment is taken away.
+        if (remaining_starts_with('?') || remaining_starts_with('#')) {
+          out_ += "%20";
+        } else {
+          out_.push_back(' ');
+        }
       } else if (c != k_eof && !copy_run(k_opaque_path_stop)) {
         append_encoded(static_cast<unsigned char>(c), k_c0_control_set, out_);
       }

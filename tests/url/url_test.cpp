@@ -65,7 +65,12 @@ TEST(UrlParse, InternationalDomainsBecomeAscii) {
       {"https://xn--n3h.net/", "https://xn--n3h.net/"},
       {"https://%E2%98%83", "https://xn--n3h/"},
       {"http://-münchen.de/", "http://xn---mnchen-o2a.de/"},  // CheckHyphens off
-      {"http://xn--a.com/", "!domain-to-ASCII"},
+      {"http://xn--a.com/", "!domain-to-ASCII"},              // not Punycode: still a failure
+      {"http://xn--abc-/", "!domain-to-ASCII"},               // decodes to plain ASCII
+      {"http://xn--xn---3ra/", "!domain-to-ASCII"},           // decodes to "xn--ü"
+      {"http://xn--ab---3ra/", "http://xn--ab---3ra/"},       // "ab--ü": hyphens 3 and 4 are fine
+      {"http://ẞ.de/", "http://xn--zca.de/"},                 // the capital maps to ß, not to "ss"
+      {"http://STRAẞE.de/", "http://xn--strae-oqa.de/"},
       {"http://1.א/", "!domain-to-ASCII"},          // CheckBidi spans the labels
       {"http://a\u200Cb.de/", "!domain-to-ASCII"},  // CheckJoiners
       {"http://%ff.com/", "!domain-to-ASCII"},      // U+FFFD
@@ -240,6 +245,22 @@ TEST(UrlParse, OpaquePathsKeepTheirText) {
   });
 }
 
+TEST(UrlParse, OpaquePathSpaceBeforeQueryOrFragmentIsEncoded) {
+  check_all({
+      {"data:space ?query", "data:space%20?query"},
+      {"sc:space ?query", "sc:space%20?query"},
+      {"data:space  #fragment", "data:space %20#fragment"},
+      {"sc:space  ?query#fragment", "sc:space %20?query#fragment"},
+      {"sc:a b c", "sc:a b c"},
+      {"sc:a b ? #", "sc:a b%20?%20#"},
+      // Tabs and newlines are gone before the parser looks at what follows a space.
+      {"sc:opaque \t#hi", "sc:opaque%20#hi"},
+      {"sc:opaque\t\t  \t #hi", "sc:opaque  %20#hi"},
+      {"sc:opaque \n?hi", "sc:opaque%20?hi"},
+      {"#x", "sc:a%20?q#x", "sc:a ?q"},  // a fragment-only reference keeps the base's path
+  });
+}
+
 TEST(UrlParse, NonSpecialUrlsKeepTheirShape) {
   check_all({
       {"foo://host/p a?q r#f g", "foo://host/p%20a?q%20r#f%20g"},
@@ -405,7 +426,7 @@ TEST(UrlOrigin, SchemesWithATupleOriginAndTheRest) {
 TEST(UrlSerialization, ReparsingTheHrefGivesTheSameHref) {
   const std::string_view inputs[] = {
       "foo:/.//p", "web+x:////p?q#f", "http://a/b/../c", "file:C|/x",  "http://[::1.2.3.4]/",
-      "sc:/..//p", "nonspecial:/.//",   "http://a@b@c/",   "data:a b#c", "foo://%41/%2e",
+      "sc:/..//p", "nonspecial:/.//", "http://a@b@c/",   "data:a b#c", "foo://%41/%2e",
   };
   for (std::string_view input : inputs) {
     SCOPED_TRACE(input);
