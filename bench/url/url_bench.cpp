@@ -3,6 +3,8 @@
 // IP addresses, a few international names, mail, telephone, data and file addresses.
 //
 //   build/bench/url/bench_url
+//   build/bench/url/bench_url --corpus > corpus.txt   (the addresses, one a line, for
+//                                                     timing other parsers on the same)
 //
 // "per_url" is the time per address, "bytes_per_second" counts input bytes, and
 // "allocs_per_url" the heap allocations per parse (the href buffer is one of them).
@@ -10,9 +12,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "url/url.hpp"
@@ -174,4 +178,14 @@ void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--corpus") {
+    for (const auto& address : corpus().addresses()) std::printf("%s\n", address.c_str());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

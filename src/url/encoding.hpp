@@ -8,27 +8,26 @@
 
 namespace moorhaven::url::detail {
 
-// A set of bytes, one bit each. Every set below contains the C0 control set, so every
-// byte of a multi-byte UTF-8 sequence is in it: encoding byte by byte is the same as
-// UTF-8 percent-encoding code point by code point.
+// A set of bytes, one table entry each: a lookup is a single load, which matters in the
+// parser's inner loops. Every set below contains the C0 control set, so every byte of a
+// multi-byte UTF-8 sequence is in it: encoding byte by byte is the same as UTF-8
+// percent-encoding code point by code point.
 class ByteSet {
  public:
-  constexpr bool contains(unsigned char c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
+  constexpr bool contains(unsigned char c) const { return member_[c]; }
   constexpr ByteSet with(std::string_view chars) const {
     ByteSet s = *this;
-    for (char c : chars) s.add(static_cast<unsigned char>(c));
+    for (char c : chars) s.member_[static_cast<unsigned char>(c)] = true;
     return s;
   }
   static constexpr ByteSet c0_control() {
     ByteSet s;
-    for (unsigned c = 0; c < 256; ++c)
-      if (c < 0x20 || c > 0x7e) s.add(static_cast<unsigned char>(c));
+    for (unsigned c = 0; c < 256; ++c) s.member_[c] = c < 0x20 || c > 0x7e;
     return s;
   }
 
  private:
-  constexpr void add(unsigned char c) { bits_[c >> 6] |= std::uint64_t{1} << (c & 63); }
-  std::array<std::uint64_t, 4> bits_{};
+  std::array<bool, 256> member_{};
 };
 
 // URL Standard #c0-control-percent-encode-set
@@ -85,6 +84,11 @@ constexpr bool is_ascii_hex_digit(char c) {
 }
 constexpr char to_ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
+}
+inline void append_lower(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.append(text);
+  for (std::size_t i = start; i < out.size(); ++i) out[i] = to_ascii_lower(out[i]);
 }
 constexpr int hex_value(char c) {
   return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;

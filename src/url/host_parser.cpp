@@ -122,8 +122,7 @@ std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::st
   if (is_ascii(domain) && !has_ace_label(domain)) {
     // The common case: UTS #46 only maps the capitals of such a name, so the library is
     // not asked.
-    out.append(domain);
-    for (std::size_t i = start; i < out.size(); ++i) out[i] = to_ascii_lower(out[i]);
+    append_lower(domain, out);
   } else {
     std::string mapped;
     const std::optional<std::string> ascii = idna_to_ascii(map_capital_sharp_s(domain, mapped));

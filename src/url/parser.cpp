@@ -5,7 +5,9 @@
 // it, so the only allocation of an ordinary parse is the href itself. Path segments
 // live in href as "/segment" runs; popping a segment truncates href. State overrides
 // (the API's setters) are not supported: nothing here changes a parsed URL.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "url/encoding.hpp"
@@ -62,6 +64,30 @@ bool is_c0_control_or_space(char c) {
 }
 bool is_tab_or_newline(char c) {
   return c == '\t' || c == '\n' || c == '\r';
+}
+
+// Index of the first tab, newline or non-ASCII byte, or the size. Eight bytes at a time:
+// a byte is a candidate when it is below 0x0e or has its high bit set (a borrow in the
+// subtraction only ever comes from a lower byte that is a candidate itself); candidates
+// are then looked at one by one.
+std::size_t find_tab_newline_or_non_ascii(std::string_view s) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t high = 0x8080808080808080u;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (i + 8 <= s.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if ((((word - ones * 0x0e) | word) & high) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t end = std::min(i + 8, s.size());
+    for (; i < end; ++i)
+      if (is_tab_or_newline(s[i]) || static_cast<unsigned char>(s[i]) >= 0x80) return i;
+  }
+  return s.size();
 }
 
 // URL Standard #windows-drive-letter
@@ -273,7 +299,12 @@ inline Parser::Failure Parser::step(int c) {
     // URL Standard #scheme-start-state
     case State::scheme_start:
       if (c != k_eof && is_ascii_alpha(static_cast<char>(c))) {
-        out_.push_back(to_ascii_lower(static_cast<char>(c)));
+        // The scheme state would take the rest of the run byte by byte; take it whole.
+        std::size_t end = static_cast<std::size_t>(p_) + 1;
+        while (end < in_.size() && is_scheme_char(in_[end])) ++end;
+        append_lower(in_.substr(static_cast<std::size_t>(p_), end - static_cast<std::size_t>(p_)),
+                     out_);
+        p_ = static_cast<std::ptrdiff_t>(end) - 1;
         state_ = State::scheme;
       } else {
         state_ = State::no_scheme;
@@ -283,13 +314,7 @@ inline Parser::Failure Parser::step(int c) {
 
     // URL Standard #scheme-state
     case State::scheme:
-      if (c != k_eof && is_scheme_char(static_cast<char>(c))) {
-        std::size_t end = static_cast<std::size_t>(p_);
-        while (end < in_.size() && is_scheme_char(in_[end])) {
-          out_.push_back(to_ascii_lower(in_[end++]));
-        }
-        p_ = static_cast<std::ptrdiff_t>(end) - 1;
-      } else if (c == ':') {
+      if (c == ':') {
         url_.scheme_end_ = static_cast<std::uint32_t>(out_.size());
         set_scheme(out_);
         out_.push_back(':');
@@ -684,10 +709,12 @@ std::expected<Url, UrlError> parse(std::string_view input, const Url* base) {
   if (input.size() > k_max_input - (base ? base->href_.size() : 0)) {
     return std::unexpected(UrlError{"input-too-long"});
   }
-  // One look decides whether the slow paths below are needed at all.
+  // One look, eight bytes at a time, decides whether the slow paths below are needed.
+  const std::size_t first = find_tab_newline_or_non_ascii(input);
+  if (first == input.size()) return Parser(input, base).run();
   bool has_tab_or_newline = false;
   bool has_non_ascii = false;
-  for (char c : input) {
+  for (char c : input.substr(first)) {
     has_tab_or_newline |= is_tab_or_newline(c);
     has_non_ascii |= static_cast<unsigned char>(c) >= 0x80;
   }
