@@ -8,7 +8,7 @@
 namespace moorhaven::url::detail {
 namespace {
 
-using HostResult = std::expected<Host, std::string_view>;
+using HostResult = std::expected<HostKind, std::string_view>;
 
 constexpr char k_nul = '\0';
 
@@ -116,6 +116,25 @@ std::string_view map_capital_sharp_s(std::string_view domain, std::string& stora
   return storage;
 }
 
+// What a host's bytes ask of the way to a domain.
+enum : std::uint8_t { k_percent = 1, k_non_ascii = 2, k_forbidden = 4, k_hyphen = 8 };
+constexpr std::uint8_t k_needs_mapping = k_percent | k_non_ascii;
+constexpr std::array<std::uint8_t, 256> k_domain_class = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (unsigned c = 0; c < 256; ++c) {
+    if (c == '%') {
+      classes[c] = k_percent;
+    } else if (c >= 0x80) {
+      classes[c] = k_non_ascii;
+    } else if (k_forbidden_domain.contains(static_cast<unsigned char>(c))) {
+      classes[c] = k_forbidden;
+    } else if (c == '-') {
+      classes[c] = k_hyphen;
+    }
+  }
+  return classes;
+}();
+
 // URL Standard #concept-domain-to-ascii
 std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::string& out) {
   const std::size_t start = out.size();
@@ -179,6 +198,8 @@ bool ends_in_a_number(std::string_view input) {
   for (char c : last) all_digits = all_digits && is_ascii_digit(c);
   return all_digits || parse_ipv4_number(last).has_value();
 }
+
+}  // namespace
 
 // URL Standard #concept-ipv6-parser
 std::expected<Ipv6Address, std::string_view> parse_ipv6(std::string_view input) {
@@ -269,15 +290,16 @@ std::expected<Ipv6Address, std::string_view> parse_ipv6(std::string_view input) 
   return address;
 }
 
+namespace {
+
 // URL Standard #concept-opaque-host-parser
 HostResult parse_opaque_host(std::string_view input, std::string& out) {
   for (char c : input)
     if (k_forbidden_host.contains(static_cast<unsigned char>(c)))
       return std::unexpected("host-invalid-code-point");
-  if (input.empty()) return EmptyHost{};
-  const std::size_t start = out.size();
+  if (input.empty()) return HostKind::empty;
   append_encoded(input, k_c0_control_set, out);
-  return OpaqueHost{out.substr(start)};
+  return HostKind::opaque;
 }
 
 void append_ipv4(std::uint32_t value, std::string& out) {
@@ -352,36 +374,44 @@ std::expected<std::uint32_t, std::string_view> parse_ipv4(std::string_view input
   return static_cast<std::uint32_t>(ipv4);
 }
 
-std::expected<Host, std::string_view> parse_host(std::string_view input, bool is_opaque,
-                                                 std::string& out) {
+std::expected<HostKind, std::string_view> parse_host(std::string_view input, bool is_opaque,
+                                                     std::string& out) {
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return std::unexpected("IPv6-unclosed");
     auto address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return std::unexpected(address.error());
     append_ipv6(*address, out);
-    return *address;
+    return HostKind::ipv6;
   }
   if (is_opaque) return parse_opaque_host(input, out);
 
   const std::size_t start = out.size();
-  std::string decoded;
-  std::string_view domain = input;
-  if (input.find('%') != std::string_view::npos) {
-    decoded = percent_decode(input);
-    std::string repaired;
-    if (repair_utf8(decoded, repaired)) decoded = std::move(repaired);
-    domain = decoded;
+  std::uint8_t seen = 0;
+  for (char c : input) seen |= k_domain_class[static_cast<unsigned char>(c)];
+  if (input.empty() || (seen & k_needs_mapping) || ((seen & k_hyphen) && has_ace_label(input))) {
+    std::string decoded;
+    std::string_view domain = input;
+    if (seen & k_percent) {
+      decoded = percent_decode(input);
+      std::string repaired;
+      if (repair_utf8(decoded, repaired)) decoded = std::move(repaired);
+      domain = decoded;
+    }
+    if (auto failure = domain_to_ascii(domain, out)) return std::unexpected(*failure);
+  } else {
+    // Plain ASCII without an "xn--" label: domain to ASCII only lower-cases it.
+    if (seen & k_forbidden) return std::unexpected("domain-invalid-code-point");
+    append_lower(input, out);
   }
-  if (auto failure = domain_to_ascii(domain, out)) return std::unexpected(*failure);
   const std::string_view ascii(out.data() + start, out.size() - start);
   if (ends_in_a_number(ascii)) {
     const auto ipv4 = parse_ipv4(ascii);
     if (!ipv4) return std::unexpected(ipv4.error());
     out.resize(start);
     append_ipv4(*ipv4, out);
-    return Ipv4Address{*ipv4};
+    return HostKind::ipv4;
   }
-  return Domain{std::string(ascii)};
+  return HostKind::domain;
 }
 
 }  // namespace moorhaven::url::detail

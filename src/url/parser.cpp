@@ -227,7 +227,7 @@ void Parser::finish_userinfo() {
 Parser::Failure Parser::parse_host_into_url(std::string_view input) {
   auto host = parse_host(input, !special(), out_);
   if (!host) return host.error();
-  url_.host_ = std::move(*host);
+  url_.host_kind_ = *host;
   url_.host_end_ = static_cast<std::uint32_t>(out_.size());
   return std::nullopt;
 }
@@ -236,18 +236,18 @@ void Parser::set_empty_host() {
   out_ += "//";
   const auto here = static_cast<std::uint32_t>(out_.size());
   url_.username_end_ = url_.host_start_ = url_.host_end_ = here;
-  url_.host_ = EmptyHost{};
+  url_.host_kind_ = HostKind::empty;
 }
 
 void Parser::set_null_host() {
   url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.scheme_end_ + 1;
-  url_.host_.reset();
+  url_.host_kind_ = HostKind::none;
 }
 
 // Username, password, host and port of the base. The scheme is the same, so the base's
 // offsets hold for the copy.
 void Parser::copy_base_authority() {
-  if (!base_->host_) {
+  if (!base_->has_host()) {
     set_null_host();
   } else {
     out_.append(base_->href_, base_->scheme_end_ + 1,
@@ -255,7 +255,7 @@ void Parser::copy_base_authority() {
     url_.username_end_ = base_->username_end_;
     url_.host_start_ = base_->host_start_;
     url_.host_end_ = base_->host_end_;
-    url_.host_ = base_->host_;
+    url_.host_kind_ = base_->host_kind_;
     url_.port_ = base_->port_;
   }
   begin_path();
@@ -586,11 +586,10 @@ inline Parser::Failure Parser::step(int c) {
           out_ += "//";
           url_.username_end_ = url_.host_start_ = static_cast<std::uint32_t>(out_.size());
           if (auto failure = parse_host_into_url(host)) return failure;
-          const auto* domain = std::get_if<Domain>(&*url_.host_);
-          if (domain && domain->ascii == "localhost") {
+          if (url_.host_kind_ == HostKind::domain && url_.hostname() == "localhost") {
             out_.resize(url_.host_start_);
             url_.host_end_ = url_.host_start_;
-            url_.host_ = EmptyHost{};
+            url_.host_kind_ = HostKind::empty;
           }
           begin_path();
           state_ = State::path_start;
@@ -691,7 +690,7 @@ std::expected<Url, UrlError> Parser::run() {
       static_cast<std::uint32_t>(query_start_ != k_none ? query_start_ : url_.hash_start_);
   // URL Standard #url-serializing step 3: a path that would read as an
   // authority ("scheme://") is written behind "/." instead.
-  if (!url_.host_ && !url_.opaque_path_ && url_.search_start_ - url_.pathname_start_ > 1 &&
+  if (!url_.has_host() && !url_.opaque_path_ && url_.search_start_ - url_.pathname_start_ > 1 &&
       out_[url_.pathname_start_] == '/' && out_[url_.pathname_start_ + 1] == '/') {
     out_.insert(url_.pathname_start_, "/.");
     url_.pathname_start_ += 2;
