@@ -87,8 +87,9 @@ constexpr char to_ascii_lower(char c) {
 }
 inline void append_lower(std::string_view text, std::string& out) {
   const std::size_t start = out.size();
-  out.append(text);
-  for (std::size_t i = start; i < out.size(); ++i) out[i] = to_ascii_lower(out[i]);
+  out.resize(start + text.size());
+  char* to = out.data() + start;
+  for (std::size_t i = 0; i < text.size(); ++i) to[i] = to_ascii_lower(text[i]);
 }
 constexpr int hex_value(char c) {
   return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;

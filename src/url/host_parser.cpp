@@ -193,7 +193,8 @@ bool ends_in_a_number(std::string_view input) {
   }
   const std::size_t dot = input.rfind('.');
   const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
-  if (last.empty()) return false;
+  // Every number, decimal, octal or "0x" hexadecimal, begins with a digit.
+  if (last.empty() || !is_ascii_digit(last.front())) return false;
   bool all_digits = true;
   for (char c : last) all_digits = all_digits && is_ascii_digit(c);
   return all_digits || parse_ipv4_number(last).has_value();

@@ -66,27 +66,29 @@ bool is_tab_or_newline(char c) {
   return c == '\t' || c == '\n' || c == '\r';
 }
 
-// Index of the first tab, newline or non-ASCII byte, or the size. Eight bytes at a time:
-// a byte is a candidate when it is below 0x0e or has its high bit set (a borrow in the
-// subtraction only ever comes from a lower byte that is a candidate itself); candidates
-// are then looked at one by one.
+// Index of the first tab, newline or non-ASCII byte, or the size. Eight bytes at a time
+// (the last eight overlapping the ones before): a byte is a candidate when it is below
+// 0x0e or has its high bit set (a borrow in the subtraction only ever comes from a lower
+// byte that is a candidate itself). Only from a word with a candidate on is the rest
+// looked at byte by byte; other C0 controls are rare.
 std::size_t find_tab_newline_or_non_ascii(std::string_view s) {
-  constexpr std::uint64_t ones = 0x0101010101010101u;
-  constexpr std::uint64_t high = 0x8080808080808080u;
+  const auto is_candidate_word = [&](std::size_t at) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + at, 8);
+    return (((word - ones * 0x0e) | word) & high) != 0;
+  };
   std::size_t i = 0;
-  while (i < s.size()) {
-    if (i + 8 <= s.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, s.data() + i, 8);
-      if ((((word - ones * 0x0e) | word) & high) == 0) {
-        i += 8;
-        continue;
-      }
+  if (s.size() >= 8) {
+    while (i + 8 <= s.size() && !is_candidate_word(i)) i += 8;
+    if (i + 8 > s.size()) {
+      if (i == s.size() || !is_candidate_word(s.size() - 8)) return s.size();
+      i = s.size() - 8;
     }
-    const std::size_t end = std::min(i + 8, s.size());
-    for (; i < end; ++i)
-      if (is_tab_or_newline(s[i]) || static_cast<unsigned char>(s[i]) >= 0x80) return i;
   }
+  for (; i < s.size(); ++i)
+    if (is_tab_or_newline(s[i]) || static_cast<unsigned char>(s[i]) >= 0x80) return i;
   return s.size();
 }
 
@@ -167,8 +169,16 @@ class Parser {
     if (end > static_cast<std::size_t>(p_)) p_ = static_cast<std::ptrdiff_t>(end) - 1;
   }
   std::size_t run_end(const ByteSet& stop) const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in_.data());
     std::size_t end = static_cast<std::size_t>(p_);
-    while (end < in_.size() && !stop.contains(static_cast<unsigned char>(in_[end]))) ++end;
+    // Four bytes a turn: the runs are what most of an address is made of.
+    for (; end + 4 <= in_.size(); end += 4) {
+      if (stop.contains(bytes[end])) return end;
+      if (stop.contains(bytes[end + 1])) return end + 1;
+      if (stop.contains(bytes[end + 2])) return end + 2;
+      if (stop.contains(bytes[end + 3])) return end + 3;
+    }
+    while (end < in_.size() && !stop.contains(bytes[end])) ++end;
     return end;
   }
   void begin_path() { url_.pathname_start_ = static_cast<std::uint32_t>(out_.size()); }

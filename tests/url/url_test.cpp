@@ -217,6 +217,32 @@ TEST(UrlParse, ControlsSpacesTabsAndNewlinesAreRemoved) {
   });
 }
 
+// The look for tabs, newlines and non-ASCII bytes goes eight bytes at a time, the last
+// eight overlapping: such a byte at every place of the path of inputs of several lengths,
+// and a C0 control (a near miss for that look) before a tab.
+TEST(UrlParse, EveryPlaceOfATabOrNonAsciiByteIsSeen) {
+  struct Insert {
+    std::string_view input;
+    std::string_view output;
+  };
+  constexpr Insert k_inserts[] = {
+      {"\t", ""}, {"\r\n", ""}, {"\xC3\xBC", "%C3%BC"}, {"\xFF", "%EF%BF%BD"}, {"\x01\t", "%01"}};
+  const std::string path = "abcdefghijklmnopqrstu";
+  for (std::size_t length = 0; length <= path.size(); ++length) {
+    const std::string clean = "http://h/" + path.substr(0, length) + "z";
+    for (std::size_t at = 9; at < clean.size(); ++at) {
+      for (const Insert& insert : k_inserts) {
+        std::string input = clean;
+        input.insert(at, insert.input);
+        std::string expected = clean;
+        expected.insert(at, insert.output);
+        check({input, expected});
+      }
+    }
+  }
+  check_all({{"a:\tb", "a:b"}, {"a:\xC3\xBC", "a:%C3%BC"}, {"a:b\x01", "a:b"}});
+}
+
 TEST(UrlParse, ComponentsUseTheirPercentEncodeSets) {
   check_all({
       {"http://a/a b\"c<d>e`f{g}h^i|j%zz", "http://a/a%20b%22c%3Cd%3Ee%60f%7Bg%7Dh%5Ei|j%zz"},
