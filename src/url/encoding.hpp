@@ -85,11 +85,15 @@ constexpr bool is_ascii_hex_digit(char c) {
 constexpr char to_ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
 }
+// Branch-free, so that the compiler can lower many bytes at a time.
 inline void append_lower(std::string_view text, std::string& out) {
   const std::size_t start = out.size();
-  out.resize(start + text.size());
+  out.append(text);
   char* to = out.data() + start;
-  for (std::size_t i = 0; i < text.size(); ++i) to[i] = to_ascii_lower(text[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(to[i]);
+    to[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
+  }
 }
 constexpr int hex_value(char c) {
   return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;

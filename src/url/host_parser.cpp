@@ -191,6 +191,11 @@ bool ends_in_a_number(std::string_view input) {
     input.remove_suffix(1);
     if (input.empty()) return false;
   }
+  // A number ends in a digit, a hexadecimal digit or the x of a bare "0x": most names
+  // are done with here.
+  if (input.empty() || !(is_ascii_hex_digit(input.back()) || (input.back() | 0x20) == 'x')) {
+    return false;
+  }
   const std::size_t dot = input.rfind('.');
   const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
   // Every number, decimal, octal or "0x" hexadecimal, begins with a digit.

@@ -138,6 +138,7 @@ class Parser {
   // for every input byte that no run copy has swallowed.
   [[gnu::always_inline]] Failure step(int c);
   bool special() const { return special_port_ >= 0; }
+  bool is_slash(int c) const { return c == '/' || (special() && c == '\\'); }
   bool remaining_starts_with(char c) const {
     return p_ + 1 < size() && in_[static_cast<std::size_t>(p_ + 1)] == c;
   }
@@ -217,7 +218,7 @@ void Parser::set_scheme(std::string_view scheme) {
 }
 
 void Parser::start_authority() {
-  out_ += "//";
+  out_.append("//", 2);
   userinfo_start_ = out_.size();
   mark_buffer();
 }
@@ -243,7 +244,7 @@ Parser::Failure Parser::parse_host_into_url(std::string_view input) {
 }
 
 void Parser::set_empty_host() {
-  out_ += "//";
+  out_.append("//", 2);
   const auto here = static_cast<std::uint32_t>(out_.size());
   url_.username_end_ = url_.host_start_ = url_.host_end_ = here;
   url_.host_kind_ = HostKind::empty;
@@ -304,7 +305,6 @@ void Parser::start_fragment() {
 }
 
 inline Parser::Failure Parser::step(int c) {
-  const bool slash = c == '/' || (special() && c == '\\');
   switch (state_) {
     // URL Standard #scheme-start-state
     case State::scheme_start:
@@ -400,7 +400,7 @@ inline Parser::Failure Parser::step(int c) {
 
     // URL Standard #relative-state
     case State::relative:
-      if (slash) {
+      if (is_slash(c)) {
         state_ = State::relative_slash;
       } else {
         copy_base_authority();
@@ -422,7 +422,7 @@ inline Parser::Failure Parser::step(int c) {
 
     // URL Standard #relative-slash-state
     case State::relative_slash:
-      if (special() && slash) {
+      if (special() && is_slash(c)) {
         state_ = State::special_authority_ignore_slashes;
       } else if (c == '/') {
         state_ = State::authority;
@@ -456,7 +456,7 @@ inline Parser::Failure Parser::step(int c) {
     // URL Standard #authority-state
     case State::authority:
       if (c == '@') {
-        if (at_sign_seen_) out_ += "%40";
+        if (at_sign_seen_) out_.append("%40", 3);
         at_sign_seen_ = true;
         for (char b : buffer()) {
           if (b == ':' && password_colon_ == k_none) {
@@ -467,7 +467,7 @@ inline Parser::Failure Parser::step(int c) {
           }
         }
         mark_buffer();
-      } else if (c == k_eof || slash || c == '?' || c == '#') {
+      } else if (c == k_eof || is_slash(c) || c == '?' || c == '#') {
         if (at_sign_seen_ && buffer().empty()) return "host-missing";
         finish_userinfo();
         p_ = static_cast<std::ptrdiff_t>(buffer_start_) - 1;
@@ -483,7 +483,7 @@ inline Parser::Failure Parser::step(int c) {
         if (buffer().empty()) return "host-missing";
         if (auto failure = parse_host_into_url(buffer())) return failure;
         state_ = State::port;
-      } else if (c == k_eof || slash || c == '?' || c == '#') {
+      } else if (c == k_eof || is_slash(c) || c == '?' || c == '#') {
         if (special() && buffer().empty()) return "host-missing";
         if (auto failure = parse_host_into_url(buffer())) return failure;
         begin_path();
@@ -504,7 +504,7 @@ inline Parser::Failure Parser::step(int c) {
         port_value_ = port_value_ * 10 + static_cast<std::uint32_t>(c - '0');
         if (port_value_ > 65535) port_value_ = 65536;  // sticky: stays out of range
         port_digits_ = true;
-      } else if (c == k_eof || slash || c == '?' || c == '#') {
+      } else if (c == k_eof || is_slash(c) || c == '?' || c == '#') {
         if (port_digits_) {
           if (port_value_ > 65535) return "port-out-of-range";
           if (static_cast<int>(port_value_) != special_port_) {
@@ -593,7 +593,7 @@ inline Parser::Failure Parser::step(int c) {
           begin_path();
           state_ = State::path_start;
         } else {
-          out_ += "//";
+          out_.append("//", 2);
           url_.username_end_ = url_.host_start_ = static_cast<std::uint32_t>(out_.size());
           if (auto failure = parse_host_into_url(host)) return failure;
           if (url_.host_kind_ == HostKind::domain && url_.hostname() == "localhost") {
@@ -611,7 +611,7 @@ inline Parser::Failure Parser::step(int c) {
     case State::path_start:
       if (special()) {
         state_ = State::path;
-        if (!slash) --p_;
+        if (!is_slash(c)) --p_;
       } else if (c == '?') {
         start_query();
       } else if (c == '#') {
@@ -624,17 +624,20 @@ inline Parser::Failure Parser::step(int c) {
 
     // URL Standard #path-state
     case State::path:
-      if (c == k_eof || slash || c == '?' || c == '#') {
+      if (c == k_eof || is_slash(c) || c == '?' || c == '#') {
         if (!segment_open_) open_segment();
         segment_open_ = false;
         const std::string_view segment = std::string_view(out_).substr(segment_start_ + 1);
-        if (is_double_dot(segment)) {
+        // Dot segments are at most six bytes long and begin with '.' or '%'.
+        const bool maybe_dots = !segment.empty() && segment.size() <= 6 &&
+                                (segment.front() == '.' || segment.front() == '%');
+        if (maybe_dots && is_double_dot(segment)) {
           out_.resize(segment_start_);
           shorten_path();
-          if (!slash) out_.push_back('/');
-        } else if (is_single_dot(segment)) {
+          if (!is_slash(c)) out_.push_back('/');
+        } else if (maybe_dots && is_single_dot(segment)) {
           out_.resize(segment_start_);
-          if (!slash) out_.push_back('/');
+          if (!is_slash(c)) out_.push_back('/');
         } else if (is_file_ && segment_start_ == url_.pathname_start_ &&
                    is_windows_drive_letter(segment)) {
           out_[segment_start_ + 2] = ':';
@@ -657,7 +660,7 @@ inline Parser::Failure Parser::step(int c) {
         // A space right before the query or the fragment is encoded, so that the path
         // still ends in it when the query or the fragment is taken away.
         if (remaining_starts_with('?') || remaining_starts_with('#')) {
-          out_ += "%20";
+          out_.append("%20", 3);
         } else {
           out_.push_back(' ');
         }
