@@ -3,6 +3,7 @@
 // URL Standard #percent-encoded-bytes
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -85,15 +86,26 @@ constexpr bool is_ascii_hex_digit(char c) {
 constexpr char to_ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
 }
-// Branch-free, so that the compiler can lower many bytes at a time.
+// Eight bytes at a time: within a word, a byte is a capital when adding 0x80 - 'A' to its
+// low seven bits sets the high bit, adding 0x7f - 'Z' does not, and the byte itself is
+// ASCII; the capital's 0x20 bit comes from that high bit shifted down.
 inline void append_lower(std::string_view text, std::string& out) {
   const std::size_t start = out.size();
   out.append(text);
   char* to = out.data() + start;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(to[i]);
-    to[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t high = ones * 0x80;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, to + i, 8);
+    const std::uint64_t low7 = word & ~high;
+    const std::uint64_t capital =
+        (low7 + ones * (0x80 - 'A')) & ~(low7 + ones * (0x7f - 'Z')) & ~word & high;
+    word |= capital >> 2;
+    std::memcpy(to + i, &word, 8);
   }
+  for (; i < text.size(); ++i) to[i] = to_ascii_lower(to[i]);
 }
 constexpr int hex_value(char c) {
   return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;

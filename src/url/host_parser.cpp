@@ -392,8 +392,14 @@ std::expected<HostKind, std::string_view> parse_host(std::string_view input, boo
   if (is_opaque) return parse_opaque_host(input, out);
 
   const std::size_t start = out.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
   std::uint8_t seen = 0;
-  for (char c : input) seen |= k_domain_class[static_cast<unsigned char>(c)];
+  std::size_t i = 0;
+  for (; i + 4 <= input.size(); i += 4) {
+    seen |= k_domain_class[bytes[i]] | k_domain_class[bytes[i + 1]] | k_domain_class[bytes[i + 2]] |
+            k_domain_class[bytes[i + 3]];
+  }
+  for (; i < input.size(); ++i) seen |= k_domain_class[bytes[i]];
   if (input.empty() || (seen & k_needs_mapping) || ((seen & k_hyphen) && has_ace_label(input))) {
     std::string decoded;
     std::string_view domain = input;

@@ -45,6 +45,11 @@ TEST(UrlParse, SchemesAndHostsAreLowerCased) {
       {"HtTp://WWW.Example.com:8080/A/b?Q#F", "http://www.example.com:8080/A/b?Q#F"},
       {"http://ex%41mple.com/", "http://example.com/"},
       {"http://a_b.example/", "http://a_b.example/"},
+      // Every letter, and the bytes next to A and Z that a domain may hold, in words
+      // of eight.
+      {"HTTP://ABCDEFGHIJKLMNOPQRSTUVWXYZ_`{}~.Z-A/",
+       "http://abcdefghijklmnopqrstuvwxyz_`{}~.z-a/"},
+      {"Web+Scheme-Name.X:Y", "web+scheme-name.x:Y"},
       {"http://-x-.example/", "http://-x-.example/"},
       {"http://a..b/", "http://a..b/"},
       {"http://example.com./", "http://example.com./"},
