@@ -644,9 +644,25 @@ inline Parser::Failure Parser::step(int c) {
         }
         if (c == '?') start_query();
         if (c == '#') start_fragment();
-      } else {
-        if (!segment_open_) open_segment();
+      } else if (segment_open_) {
         if (!copy_run(k_path_stop)) append_encoded(static_cast<unsigned char>(c), k_path_set, out_);
+      } else {
+        const auto here = static_cast<std::size_t>(p_);
+        const std::size_t end = run_end(k_path_stop);
+        segment_start_ = out_.size();
+        segment_open_ = true;
+        if (end > here && here > 0 && in_[here - 1] == '/') {
+          // The common segment: the slash in front of it and its run in one append.
+          out_.append(in_, here - 1, end - here + 1);
+        } else {
+          out_.push_back('/');
+          if (end == here) {
+            append_encoded(static_cast<unsigned char>(c), k_path_set, out_);
+          } else {
+            out_.append(in_, here, end - here);
+          }
+        }
+        if (end > here) p_ = static_cast<std::ptrdiff_t>(end) - 1;
       }
       break;
 
