@@ -3,6 +3,12 @@
 // IP addresses, a few international names, mail, telephone, data and file addresses.
 //
 //   build/bench/url/bench_url
+//   build/bench/url/bench_url --corpus > corpus.txt   (the addresses, one a line, for
+//                                                     timing other parsers on the same)
+//   valgrind --tool=callgrind --toggle-collect='*parse_corpus*' build/bench/url/bench_url --rounds
+//   10
+//                                                    (instructions: divide the total by
+//                                                     10 x 4,000 addresses)
 //
 // "per_url" is the time per address, "bytes_per_second" counts input bytes, and
 // "allocs_per_url" the heap allocations per parse (the href buffer is one of them).
@@ -10,9 +16,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "url/url.hpp"
@@ -174,4 +182,42 @@ void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
 
-BENCHMARK_MAIN();
+// Parses the whole corpus `rounds` times; a separate function, so that an instruction
+// counter can count it alone, without the benchmark library or the warm-up.
+[[gnu::noinline]] std::size_t parse_corpus(int rounds) {
+  std::size_t length = 0;
+  for (int round = 0; round < rounds; ++round) {
+    for (const auto& address : corpus().addresses()) {
+      const auto parsed = moorhaven::url::parse(address);
+      length += parsed ? parsed->href().size() : 0;
+    }
+  }
+  return length;
+}
+
+[[gnu::noinline]] std::size_t warm_up() {
+  std::size_t length = 0;
+  for (const auto& address : corpus().addresses()) length += address.size();
+  // The first international name sets up the mapping library.
+  return length + moorhaven::url::parse("http://münchen.example/").has_value();
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--corpus") {
+    for (const auto& address : corpus().addresses()) std::printf("%s\n", address.c_str());
+    return 0;
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "--rounds") {
+    const int rounds = std::atoi(argv[2]);
+    warm_up();
+    const std::size_t length = parse_corpus(rounds);
+    std::printf("%zu addresses, %d rounds, %zu bytes of href\n", corpus().addresses().size(),
+                rounds, length);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -45,6 +45,10 @@ void check(const url::Url& u) {
   if (origin != origin_again) fail("origin changes when parsed again", origin, origin_again);
   if (u.host() != again->host()) fail("host changes when parsed again", u.href(), again->href());
   if (u.port() != again->port()) fail("port changes when parsed again", u.href(), again->href());
+  // The host is read back from href; it must give the same text.
+  if (const auto host = u.host(); host && url::serialize_host(*host) != u.hostname()) {
+    fail("host does not serialise to the hostname", u.href(), url::serialize_host(*host));
+  }
 }
 
 }  // namespace

@@ -3,32 +3,32 @@
 // URL Standard #percent-encoded-bytes
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace moorhaven::url::detail {
 
-// A set of bytes, one bit each. Every set below contains the C0 control set, so every
-// byte of a multi-byte UTF-8 sequence is in it: encoding byte by byte is the same as
-// UTF-8 percent-encoding code point by code point.
+// A set of bytes, one table entry each: a lookup is a single load, which matters in the
+// parser's inner loops. Every set below contains the C0 control set, so every byte of a
+// multi-byte UTF-8 sequence is in it: encoding byte by byte is the same as UTF-8
+// percent-encoding code point by code point.
 class ByteSet {
  public:
-  constexpr bool contains(unsigned char c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
+  constexpr bool contains(unsigned char c) const { return member_[c]; }
   constexpr ByteSet with(std::string_view chars) const {
     ByteSet s = *this;
-    for (char c : chars) s.add(static_cast<unsigned char>(c));
+    for (char c : chars) s.member_[static_cast<unsigned char>(c)] = true;
     return s;
   }
   static constexpr ByteSet c0_control() {
     ByteSet s;
-    for (unsigned c = 0; c < 256; ++c)
-      if (c < 0x20 || c > 0x7e) s.add(static_cast<unsigned char>(c));
+    for (unsigned c = 0; c < 256; ++c) s.member_[c] = c < 0x20 || c > 0x7e;
     return s;
   }
 
  private:
-  constexpr void add(unsigned char c) { bits_[c >> 6] |= std::uint64_t{1} << (c & 63); }
-  std::array<std::uint64_t, 4> bits_{};
+  std::array<bool, 256> member_{};
 };
 
 // URL Standard #c0-control-percent-encode-set
@@ -85,6 +85,27 @@ constexpr bool is_ascii_hex_digit(char c) {
 }
 constexpr char to_ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
+}
+// Eight bytes at a time: within a word, a byte is a capital when adding 0x80 - 'A' to its
+// low seven bits sets the high bit, adding 0x7f - 'Z' does not, and the byte itself is
+// ASCII; the capital's 0x20 bit comes from that high bit shifted down.
+inline void append_lower(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.append(text);
+  char* to = out.data() + start;
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t high = ones * 0x80;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, to + i, 8);
+    const std::uint64_t low7 = word & ~high;
+    const std::uint64_t capital =
+        (low7 + ones * (0x80 - 'A')) & ~(low7 + ones * (0x7f - 'Z')) & ~word & high;
+    word |= capital >> 2;
+    std::memcpy(to + i, &word, 8);
+  }
+  for (; i < text.size(); ++i) to[i] = to_ascii_lower(to[i]);
 }
 constexpr int hex_value(char c) {
   return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;

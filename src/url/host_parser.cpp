@@ -8,7 +8,7 @@
 namespace moorhaven::url::detail {
 namespace {
 
-using HostResult = std::expected<Host, std::string_view>;
+using HostResult = std::expected<HostKind, std::string_view>;
 
 constexpr char k_nul = '\0';
 
@@ -29,17 +29,123 @@ bool has_ace_label(std::string_view domain) {
   return false;
 }
 
+// RFC 3492 decoding of the part of an ACE label after "xn--"; empty when it is not
+// valid Punycode.
+std::optional<std::u32string> punycode_decode(std::string_view input) {
+  constexpr std::uint32_t base = 36, t_min = 1, t_max = 26, skew = 38, damp = 700;
+  const auto adapt = [&](std::uint32_t delta, std::uint32_t points, bool first) {
+    delta = first ? delta / damp : delta / 2;
+    delta += delta / points;
+    std::uint32_t k = 0;
+    while (delta > ((base - t_min) * t_max) / 2) {
+      delta /= base - t_min;
+      k += base;
+    }
+    return k + (base - t_min + 1) * delta / (delta + skew);
+  };
+  std::u32string output;
+  const std::size_t delimiter = input.rfind('-');
+  std::size_t p = 0;
+  if (delimiter != std::string_view::npos) {
+    for (char c : input.substr(0, delimiter)) output.push_back(static_cast<unsigned char>(c));
+    p = delimiter + 1;
+  }
+  std::uint32_t n = 128, i = 0, bias = 72;
+  while (p < input.size()) {
+    const std::uint32_t old_i = i;
+    std::uint32_t w = 1;
+    for (std::uint32_t k = base;; k += base) {
+      if (p >= input.size()) return std::nullopt;
+      const char c = to_ascii_lower(input[p++]);
+      std::uint32_t digit = 0;
+      if (is_ascii_digit(c)) {
+        digit = static_cast<std::uint32_t>(c - '0') + 26;
+      } else if (c >= 'a' && c <= 'z') {
+        digit = static_cast<std::uint32_t>(c - 'a');
+      } else {
+        return std::nullopt;
+      }
+      if (digit > (0x10ffff - i) / w) return std::nullopt;
+      i += digit * w;
+      const std::uint32_t t = k <= bias ? t_min : k >= bias + t_max ? t_max : k - bias;
+      if (digit < t) break;
+      if (w > 0x10ffff / (base - t)) return std::nullopt;
+      w *= base - t;
+    }
+    const auto points = static_cast<std::uint32_t>(output.size() + 1);
+    bias = adapt(i - old_i, points, old_i == 0);
+    n += i / points;
+    i %= points;
+    if (n > 0x10ffff) return std::nullopt;
+    output.insert(output.begin() + i, static_cast<char32_t>(n));
+    ++i;
+  }
+  return output;
+}
+
+// UTS #46 (since Unicode 15.1) without CheckHyphens: a label must not begin with "xn--"
+// once decoded either, which the libraries behind idna_to_ascii do not all check yet.
+bool has_label_decoding_to_ace_prefix(std::string_view ascii) {
+  for (std::size_t start = 0; start <= ascii.size();) {
+    std::size_t end = ascii.find('.', start);
+    if (end == std::string_view::npos) end = ascii.size();
+    const std::string_view label = ascii.substr(start, end - start);
+    if (starts_with_ace_prefix(label)) {
+      const auto decoded = punycode_decode(label.substr(4));
+      if (!decoded || (decoded->size() >= 4 && decoded->starts_with(U"xn--"))) return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+// UTS #46 maps U+1E9E LATIN CAPITAL LETTER SHARP S to U+00DF since Unicode 15.1 (before,
+// to "ss"); libraries built on older tables still give "ss".
+std::string_view map_capital_sharp_s(std::string_view domain, std::string& storage) {
+  static constexpr std::string_view capital = "\xE1\xBA\x9E";
+  if (domain.find(capital) == std::string_view::npos) return domain;
+  storage.clear();
+  for (std::size_t i = 0; i < domain.size();) {
+    if (domain.substr(i, capital.size()) == capital) {
+      storage += "\xC3\x9F";
+      i += capital.size();
+    } else {
+      storage.push_back(domain[i++]);
+    }
+  }
+  return storage;
+}
+
+// What a host's bytes ask of the way to a domain.
+enum : std::uint8_t { k_percent = 1, k_non_ascii = 2, k_forbidden = 4, k_hyphen = 8 };
+constexpr std::uint8_t k_needs_mapping = k_percent | k_non_ascii;
+constexpr std::array<std::uint8_t, 256> k_domain_class = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (unsigned c = 0; c < 256; ++c) {
+    if (c == '%') {
+      classes[c] = k_percent;
+    } else if (c >= 0x80) {
+      classes[c] = k_non_ascii;
+    } else if (k_forbidden_domain.contains(static_cast<unsigned char>(c))) {
+      classes[c] = k_forbidden;
+    } else if (c == '-') {
+      classes[c] = k_hyphen;
+    }
+  }
+  return classes;
+}();
+
 // URL Standard #concept-domain-to-ascii
 std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::string& out) {
   const std::size_t start = out.size();
   if (is_ascii(domain) && !has_ace_label(domain)) {
     // The common case: UTS #46 only maps the capitals of such a name, so the library is
     // not asked.
-    out.append(domain);
-    for (std::size_t i = start; i < out.size(); ++i) out[i] = to_ascii_lower(out[i]);
+    append_lower(domain, out);
   } else {
-    const std::optional<std::string> ascii = idna_to_ascii(domain);
-    if (!ascii) return "domain-to-ASCII";
+    std::string mapped;
+    const std::optional<std::string> ascii = idna_to_ascii(map_capital_sharp_s(domain, mapped));
+    if (!ascii || has_label_decoding_to_ace_prefix(*ascii)) return "domain-to-ASCII";
     out += *ascii;
   }
   const std::string_view result(out.data() + start, out.size() - start);
@@ -85,13 +191,21 @@ bool ends_in_a_number(std::string_view input) {
     input.remove_suffix(1);
     if (input.empty()) return false;
   }
+  // A number ends in a digit, a hexadecimal digit or the x of a bare "0x": most names
+  // are done with here.
+  if (input.empty() || !(is_ascii_hex_digit(input.back()) || (input.back() | 0x20) == 'x')) {
+    return false;
+  }
   const std::size_t dot = input.rfind('.');
   const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
-  if (last.empty()) return false;
+  // Every number, decimal, octal or "0x" hexadecimal, begins with a digit.
+  if (last.empty() || !is_ascii_digit(last.front())) return false;
   bool all_digits = true;
   for (char c : last) all_digits = all_digits && is_ascii_digit(c);
   return all_digits || parse_ipv4_number(last).has_value();
 }
+
+}  // namespace
 
 // URL Standard #concept-ipv6-parser
 std::expected<Ipv6Address, std::string_view> parse_ipv6(std::string_view input) {
@@ -182,15 +296,16 @@ std::expected<Ipv6Address, std::string_view> parse_ipv6(std::string_view input) 
   return address;
 }
 
+namespace {
+
 // URL Standard #concept-opaque-host-parser
 HostResult parse_opaque_host(std::string_view input, std::string& out) {
   for (char c : input)
     if (k_forbidden_host.contains(static_cast<unsigned char>(c)))
       return std::unexpected("host-invalid-code-point");
-  if (input.empty()) return EmptyHost{};
-  const std::size_t start = out.size();
+  if (input.empty()) return HostKind::empty;
   append_encoded(input, k_c0_control_set, out);
-  return OpaqueHost{out.substr(start)};
+  return HostKind::opaque;
 }
 
 void append_ipv4(std::uint32_t value, std::string& out) {
@@ -265,36 +380,50 @@ std::expected<std::uint32_t, std::string_view> parse_ipv4(std::string_view input
   return static_cast<std::uint32_t>(ipv4);
 }
 
-std::expected<Host, std::string_view> parse_host(std::string_view input, bool is_opaque,
-                                                 std::string& out) {
+std::expected<HostKind, std::string_view> parse_host(std::string_view input, bool is_opaque,
+                                                     std::string& out) {
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return std::unexpected("IPv6-unclosed");
     auto address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return std::unexpected(address.error());
     append_ipv6(*address, out);
-    return *address;
+    return HostKind::ipv6;
   }
   if (is_opaque) return parse_opaque_host(input, out);
 
   const std::size_t start = out.size();
-  std::string decoded;
-  std::string_view domain = input;
-  if (input.find('%') != std::string_view::npos) {
-    decoded = percent_decode(input);
-    std::string repaired;
-    if (repair_utf8(decoded, repaired)) decoded = std::move(repaired);
-    domain = decoded;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+  std::uint8_t seen = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= input.size(); i += 4) {
+    seen |= k_domain_class[bytes[i]] | k_domain_class[bytes[i + 1]] | k_domain_class[bytes[i + 2]] |
+            k_domain_class[bytes[i + 3]];
   }
-  if (auto failure = domain_to_ascii(domain, out)) return std::unexpected(*failure);
+  for (; i < input.size(); ++i) seen |= k_domain_class[bytes[i]];
+  if (input.empty() || (seen & k_needs_mapping) || ((seen & k_hyphen) && has_ace_label(input))) {
+    std::string decoded;
+    std::string_view domain = input;
+    if (seen & k_percent) {
+      decoded = percent_decode(input);
+      std::string repaired;
+      if (repair_utf8(decoded, repaired)) decoded = std::move(repaired);
+      domain = decoded;
+    }
+    if (auto failure = domain_to_ascii(domain, out)) return std::unexpected(*failure);
+  } else {
+    // Plain ASCII without an "xn--" label: domain to ASCII only lower-cases it.
+    if (seen & k_forbidden) return std::unexpected("domain-invalid-code-point");
+    append_lower(input, out);
+  }
   const std::string_view ascii(out.data() + start, out.size() - start);
   if (ends_in_a_number(ascii)) {
     const auto ipv4 = parse_ipv4(ascii);
     if (!ipv4) return std::unexpected(ipv4.error());
     out.resize(start);
     append_ipv4(*ipv4, out);
-    return Ipv4Address{*ipv4};
+    return HostKind::ipv4;
   }
-  return Domain{std::string(ascii)};
+  return HostKind::domain;
 }
 
 }  // namespace moorhaven::url::detail

@@ -5,7 +5,9 @@
 // it, so the only allocation of an ordinary parse is the href itself. Path segments
 // live in href as "/segment" runs; popping a segment truncates href. State overrides
 // (the API's setters) are not supported: nothing here changes a parsed URL.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "url/encoding.hpp"
@@ -49,7 +51,7 @@ enum class State {
 
 // Bytes that end a run which can be copied to href unchanged, or skipped, per state.
 constexpr ByteSet k_path_stop = k_path_set.with("/\\");
-constexpr ByteSet k_opaque_path_stop = k_c0_control_set.with("?#");
+constexpr ByteSet k_opaque_path_stop = k_c0_control_set.with(" ?#");
 constexpr ByteSet k_authority_stop = ByteSet{}.with("@/\\?#");
 constexpr ByteSet k_host_stop = ByteSet{}.with(":/\\?#[]");
 
@@ -62,6 +64,32 @@ bool is_c0_control_or_space(char c) {
 }
 bool is_tab_or_newline(char c) {
   return c == '\t' || c == '\n' || c == '\r';
+}
+
+// Index of the first tab, newline or non-ASCII byte, or the size. Eight bytes at a time
+// (the last eight overlapping the ones before): a byte is a candidate when it is below
+// 0x0e or has its high bit set (a borrow in the subtraction only ever comes from a lower
+// byte that is a candidate itself). Only from a word with a candidate on is the rest
+// looked at byte by byte; other C0 controls are rare.
+std::size_t find_tab_newline_or_non_ascii(std::string_view s) {
+  const auto is_candidate_word = [&](std::size_t at) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + at, 8);
+    return (((word - ones * 0x0e) | word) & high) != 0;
+  };
+  std::size_t i = 0;
+  if (s.size() >= 8) {
+    while (i + 8 <= s.size() && !is_candidate_word(i)) i += 8;
+    if (i + 8 > s.size()) {
+      if (i == s.size() || !is_candidate_word(s.size() - 8)) return s.size();
+      i = s.size() - 8;
+    }
+  }
+  for (; i < s.size(); ++i)
+    if (is_tab_or_newline(s[i]) || static_cast<unsigned char>(s[i]) >= 0x80) return i;
+  return s.size();
 }
 
 // URL Standard #windows-drive-letter
@@ -110,6 +138,7 @@ class Parser {
   // for every input byte that no run copy has swallowed.
   [[gnu::always_inline]] Failure step(int c);
   bool special() const { return special_port_ >= 0; }
+  bool is_slash(int c) const { return c == '/' || (special() && c == '\\'); }
   bool remaining_starts_with(char c) const {
     return p_ + 1 < size() && in_[static_cast<std::size_t>(p_ + 1)] == c;
   }
@@ -141,8 +170,16 @@ class Parser {
     if (end > static_cast<std::size_t>(p_)) p_ = static_cast<std::ptrdiff_t>(end) - 1;
   }
   std::size_t run_end(const ByteSet& stop) const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in_.data());
     std::size_t end = static_cast<std::size_t>(p_);
-    while (end < in_.size() && !stop.contains(static_cast<unsigned char>(in_[end]))) ++end;
+    // Four bytes a turn: the runs are what most of an address is made of.
+    for (; end + 4 <= in_.size(); end += 4) {
+      if (stop.contains(bytes[end])) return end;
+      if (stop.contains(bytes[end + 1])) return end + 1;
+      if (stop.contains(bytes[end + 2])) return end + 2;
+      if (stop.contains(bytes[end + 3])) return end + 3;
+    }
+    while (end < in_.size() && !stop.contains(bytes[end])) ++end;
     return end;
   }
   void begin_path() { url_.pathname_start_ = static_cast<std::uint32_t>(out_.size()); }
@@ -181,7 +218,7 @@ void Parser::set_scheme(std::string_view scheme) {
 }
 
 void Parser::start_authority() {
-  out_ += "//";
+  out_.append("//", 2);
   userinfo_start_ = out_.size();
   mark_buffer();
 }
@@ -201,27 +238,27 @@ void Parser::finish_userinfo() {
 Parser::Failure Parser::parse_host_into_url(std::string_view input) {
   auto host = parse_host(input, !special(), out_);
   if (!host) return host.error();
-  url_.host_ = std::move(*host);
+  url_.host_kind_ = *host;
   url_.host_end_ = static_cast<std::uint32_t>(out_.size());
   return std::nullopt;
 }
 
 void Parser::set_empty_host() {
-  out_ += "//";
+  out_.append("//", 2);
   const auto here = static_cast<std::uint32_t>(out_.size());
   url_.username_end_ = url_.host_start_ = url_.host_end_ = here;
-  url_.host_ = EmptyHost{};
+  url_.host_kind_ = HostKind::empty;
 }
 
 void Parser::set_null_host() {
   url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.scheme_end_ + 1;
-  url_.host_.reset();
+  url_.host_kind_ = HostKind::none;
 }
 
 // Username, password, host and port of the base. The scheme is the same, so the base's
 // offsets hold for the copy.
 void Parser::copy_base_authority() {
-  if (!base_->host_) {
+  if (!base_->has_host()) {
     set_null_host();
   } else {
     out_.append(base_->href_, base_->scheme_end_ + 1,
@@ -229,7 +266,7 @@ void Parser::copy_base_authority() {
     url_.username_end_ = base_->username_end_;
     url_.host_start_ = base_->host_start_;
     url_.host_end_ = base_->host_end_;
-    url_.host_ = base_->host_;
+    url_.host_kind_ = base_->host_kind_;
     url_.port_ = base_->port_;
   }
   begin_path();
@@ -268,12 +305,16 @@ void Parser::start_fragment() {
 }
 
 inline Parser::Failure Parser::step(int c) {
-  const bool slash = c == '/' || (special() && c == '\\');
   switch (state_) {
     // URL Standard #scheme-start-state
     case State::scheme_start:
       if (c != k_eof && is_ascii_alpha(static_cast<char>(c))) {
-        out_.push_back(to_ascii_lower(static_cast<char>(c)));
+        // The scheme state would take the rest of the run byte by byte; take it whole.
+        std::size_t end = static_cast<std::size_t>(p_) + 1;
+        while (end < in_.size() && is_scheme_char(in_[end])) ++end;
+        append_lower(in_.substr(static_cast<std::size_t>(p_), end - static_cast<std::size_t>(p_)),
+                     out_);
+        p_ = static_cast<std::ptrdiff_t>(end) - 1;
         state_ = State::scheme;
       } else {
         state_ = State::no_scheme;
@@ -283,13 +324,7 @@ inline Parser::Failure Parser::step(int c) {
 
     // URL Standard #scheme-state
     case State::scheme:
-      if (c != k_eof && is_scheme_char(static_cast<char>(c))) {
-        std::size_t end = static_cast<std::size_t>(p_);
-        while (end < in_.size() && is_scheme_char(in_[end])) {
-          out_.push_back(to_ascii_lower(in_[end++]));
-        }
-        p_ = static_cast<std::ptrdiff_t>(end) - 1;
-      } else if (c == ':') {
+      if (c == ':') {
         url_.scheme_end_ = static_cast<std::uint32_t>(out_.size());
         set_scheme(out_);
         out_.push_back(':');
@@ -365,7 +400,7 @@ inline Parser::Failure Parser::step(int c) {
 
     // URL Standard #relative-state
     case State::relative:
-      if (slash) {
+      if (is_slash(c)) {
         state_ = State::relative_slash;
       } else {
         copy_base_authority();
@@ -387,7 +422,7 @@ inline Parser::Failure Parser::step(int c) {
 
     // URL Standard #relative-slash-state
     case State::relative_slash:
-      if (special() && slash) {
+      if (special() && is_slash(c)) {
         state_ = State::special_authority_ignore_slashes;
       } else if (c == '/') {
         state_ = State::authority;
@@ -421,7 +456,7 @@ inline Parser::Failure Parser::step(int c) {
     // URL Standard #authority-state
     case State::authority:
       if (c == '@') {
-        if (at_sign_seen_) out_ += "%40";
+        if (at_sign_seen_) out_.append("%40", 3);
         at_sign_seen_ = true;
         for (char b : buffer()) {
           if (b == ':' && password_colon_ == k_none) {
@@ -432,7 +467,7 @@ inline Parser::Failure Parser::step(int c) {
           }
         }
         mark_buffer();
-      } else if (c == k_eof || slash || c == '?' || c == '#') {
+      } else if (c == k_eof || is_slash(c) || c == '?' || c == '#') {
         if (at_sign_seen_ && buffer().empty()) return "host-missing";
         finish_userinfo();
         p_ = static_cast<std::ptrdiff_t>(buffer_start_) - 1;
@@ -448,7 +483,7 @@ inline Parser::Failure Parser::step(int c) {
         if (buffer().empty()) return "host-missing";
         if (auto failure = parse_host_into_url(buffer())) return failure;
         state_ = State::port;
-      } else if (c == k_eof || slash || c == '?' || c == '#') {
+      } else if (c == k_eof || is_slash(c) || c == '?' || c == '#') {
         if (special() && buffer().empty()) return "host-missing";
         if (auto failure = parse_host_into_url(buffer())) return failure;
         begin_path();
@@ -469,7 +504,7 @@ inline Parser::Failure Parser::step(int c) {
         port_value_ = port_value_ * 10 + static_cast<std::uint32_t>(c - '0');
         if (port_value_ > 65535) port_value_ = 65536;  // sticky: stays out of range
         port_digits_ = true;
-      } else if (c == k_eof || slash || c == '?' || c == '#') {
+      } else if (c == k_eof || is_slash(c) || c == '?' || c == '#') {
         if (port_digits_) {
           if (port_value_ > 65535) return "port-out-of-range";
           if (static_cast<int>(port_value_) != special_port_) {
@@ -558,14 +593,13 @@ inline Parser::Failure Parser::step(int c) {
           begin_path();
           state_ = State::path_start;
         } else {
-          out_ += "//";
+          out_.append("//", 2);
           url_.username_end_ = url_.host_start_ = static_cast<std::uint32_t>(out_.size());
           if (auto failure = parse_host_into_url(host)) return failure;
-          const auto* domain = std::get_if<Domain>(&*url_.host_);
-          if (domain && domain->ascii == "localhost") {
+          if (url_.host_kind_ == HostKind::domain && url_.hostname() == "localhost") {
             out_.resize(url_.host_start_);
             url_.host_end_ = url_.host_start_;
-            url_.host_ = EmptyHost{};
+            url_.host_kind_ = HostKind::empty;
           }
           begin_path();
           state_ = State::path_start;
@@ -577,7 +611,7 @@ inline Parser::Failure Parser::step(int c) {
     case State::path_start:
       if (special()) {
         state_ = State::path;
-        if (!slash) --p_;
+        if (!is_slash(c)) --p_;
       } else if (c == '?') {
         start_query();
       } else if (c == '#') {
@@ -590,26 +624,45 @@ inline Parser::Failure Parser::step(int c) {
 
     // URL Standard #path-state
     case State::path:
-      if (c == k_eof || slash || c == '?' || c == '#') {
+      if (c == k_eof || is_slash(c) || c == '?' || c == '#') {
         if (!segment_open_) open_segment();
         segment_open_ = false;
         const std::string_view segment = std::string_view(out_).substr(segment_start_ + 1);
-        if (is_double_dot(segment)) {
+        // Dot segments are at most six bytes long and begin with '.' or '%'.
+        const bool maybe_dots = !segment.empty() && segment.size() <= 6 &&
+                                (segment.front() == '.' || segment.front() == '%');
+        if (maybe_dots && is_double_dot(segment)) {
           out_.resize(segment_start_);
           shorten_path();
-          if (!slash) out_.push_back('/');
-        } else if (is_single_dot(segment)) {
+          if (!is_slash(c)) out_.push_back('/');
+        } else if (maybe_dots && is_single_dot(segment)) {
           out_.resize(segment_start_);
-          if (!slash) out_.push_back('/');
+          if (!is_slash(c)) out_.push_back('/');
         } else if (is_file_ && segment_start_ == url_.pathname_start_ &&
                    is_windows_drive_letter(segment)) {
           out_[segment_start_ + 2] = ':';
         }
         if (c == '?') start_query();
         if (c == '#') start_fragment();
-      } else {
-        if (!segment_open_) open_segment();
+      } else if (segment_open_) {
         if (!copy_run(k_path_stop)) append_encoded(static_cast<unsigned char>(c), k_path_set, out_);
+      } else {
+        const auto here = static_cast<std::size_t>(p_);
+        const std::size_t end = run_end(k_path_stop);
+        segment_start_ = out_.size();
+        segment_open_ = true;
+        if (end > here && here > 0 && in_[here - 1] == '/') {
+          // The common segment: the slash in front of it and its run in one append.
+          out_.append(in_, here - 1, end - here + 1);
+        } else {
+          out_.push_back('/');
+          if (end == here) {
+            append_encoded(static_cast<unsigned char>(c), k_path_set, out_);
+          } else {
+            out_.append(in_, here, end - here);
+          }
+        }
+        if (end > here) p_ = static_cast<std::ptrdiff_t>(end) - 1;
       }
       break;
 
@@ -619,6 +672,14 @@ inline Parser::Failure Parser::step(int c) {
         start_query();
       } else if (c == '#') {
         start_fragment();
+      } else if (c == ' ') {
+        // A space right before the query or the fragment is encoded, so that the path
+        // still ends in it when the query or the fragment is taken away.
+        if (remaining_starts_with('?') || remaining_starts_with('#')) {
+          out_.append("%20", 3);
+        } else {
+          out_.push_back(' ');
+        }
       } else if (c != k_eof && !copy_run(k_opaque_path_stop)) {
         append_encoded(static_cast<unsigned char>(c), k_c0_control_set, out_);
       }
@@ -658,7 +719,7 @@ std::expected<Url, UrlError> Parser::run() {
       static_cast<std::uint32_t>(query_start_ != k_none ? query_start_ : url_.hash_start_);
   // URL Standard #url-serializing step 3: a path that would read as an
   // authority ("scheme://") is written behind "/." instead.
-  if (!url_.host_ && !url_.opaque_path_ && url_.search_start_ - url_.pathname_start_ > 1 &&
+  if (!url_.has_host() && !url_.opaque_path_ && url_.search_start_ - url_.pathname_start_ > 1 &&
       out_[url_.pathname_start_] == '/' && out_[url_.pathname_start_ + 1] == '/') {
     out_.insert(url_.pathname_start_, "/.");
     url_.pathname_start_ += 2;
@@ -676,10 +737,12 @@ std::expected<Url, UrlError> parse(std::string_view input, const Url* base) {
   if (input.size() > k_max_input - (base ? base->href_.size() : 0)) {
     return std::unexpected(UrlError{"input-too-long"});
   }
-  // One look decides whether the slow paths below are needed at all.
+  // One look, eight bytes at a time, decides whether the slow paths below are needed.
+  const std::size_t first = find_tab_newline_or_non_ascii(input);
+  if (first == input.size()) return Parser(input, base).run();
   bool has_tab_or_newline = false;
   bool has_non_ascii = false;
-  for (char c : input) {
+  for (char c : input.substr(first)) {
     has_tab_or_newline |= is_tab_or_newline(c);
     has_non_ascii |= static_cast<unsigned char>(c) >= 0x80;
   }

@@ -1,6 +1,7 @@
 #include "url/url.hpp"
 
 #include "url/encoding.hpp"
+#include "url/host_parser.hpp"
 
 namespace moorhaven::url {
 
@@ -13,18 +14,18 @@ std::string_view Url::protocol() const {
 }
 
 std::string_view Url::username() const {
-  if (!host_) return {};
+  if (!has_host()) return {};
   const std::uint32_t start = scheme_end_ + 3;
   return std::string_view(href_).substr(start, username_end_ - start);
 }
 
 std::string_view Url::password() const {
-  if (!host_ || username_end_ == host_start_ || href_[username_end_] != ':') return {};
+  if (!has_host() || username_end_ == host_start_ || href_[username_end_] != ':') return {};
   return std::string_view(href_).substr(username_end_ + 1, host_start_ - 1 - (username_end_ + 1));
 }
 
 std::string_view Url::host_and_port() const {
-  if (!host_) return {};
+  if (!has_host()) return {};
   return std::string_view(href_).substr(host_start_, pathname_start_ - host_start_);
 }
 
@@ -47,6 +48,26 @@ std::string_view Url::hash() const {
   return std::string_view(href_).substr(hash_start_);
 }
 
+// The parser checked the host when it wrote it, so reading it back cannot fail.
+std::optional<Host> Url::host() const {
+  const std::string_view text = hostname();
+  switch (host_kind_) {
+    case detail::HostKind::none:
+      return std::nullopt;
+    case detail::HostKind::domain:
+      return Domain{std::string(text)};
+    case detail::HostKind::ipv4:
+      return Ipv4Address{detail::parse_ipv4(text).value_or(0)};
+    case detail::HostKind::ipv6:
+      return detail::parse_ipv6(text.substr(1, text.size() - 2)).value_or(Ipv6Address{});
+    case detail::HostKind::opaque:
+      return OpaqueHost{std::string(text)};
+    case detail::HostKind::empty:
+      return EmptyHost{};
+  }
+  return std::nullopt;
+}
+
 bool Url::is_special() const {
   return detail::special_scheme_port(scheme()) >= 0;
 }
@@ -63,7 +84,7 @@ Origin Url::origin() const {
     return OpaqueOrigin{};
   }
   if (s == "ftp" || s == "http" || s == "https" || s == "ws" || s == "wss") {
-    return TupleOrigin{std::string(s), *host_, port_};
+    return TupleOrigin{std::string(s), *host(), port_};
   }
   return OpaqueOrigin{};
 }

@@ -63,6 +63,11 @@ struct UrlError {
 class Url;
 [[nodiscard]] std::expected<Url, UrlError> parse(std::string_view input, const Url* base = nullptr);
 
+namespace detail {
+// What a URL keeps of its host: the kind; the host itself is its serialization in href.
+enum class HostKind : std::uint8_t { none, domain, ipv4, ipv6, opaque, empty };
+}  // namespace detail
+
 // A parsed URL. It only exists in valid form: there is no "invalid" state.
 class Url {
  public:
@@ -72,7 +77,8 @@ class Url {
   std::string_view protocol() const;  // "https:"
   std::string_view username() const;
   std::string_view password() const;
-  const std::optional<Host>& host() const { return host_; }
+  std::optional<Host> host() const;  // built from href when asked for
+  bool has_host() const { return host_kind_ != detail::HostKind::none; }
   std::string_view host_and_port() const;  // the API's host: "example.com:8080"
   std::string_view hostname() const;       // serialised host without the port, "" if none
   std::optional<std::uint16_t> port() const { return port_; }
@@ -100,7 +106,7 @@ class Url {
   std::uint32_t pathname_start_ = 0;  // after the "/." that keeps "//" from reading as a host
   std::uint32_t search_start_ = 0;    // '?', or hash_start_ when there is no query
   std::uint32_t hash_start_ = 0;      // '#', or href_.size() when there is no fragment
-  std::optional<Host> host_;
+  detail::HostKind host_kind_ = detail::HostKind::none;
   std::optional<std::uint16_t> port_;
   bool opaque_path_ = false;
 };

@@ -45,6 +45,11 @@ TEST(UrlParse, SchemesAndHostsAreLowerCased) {
       {"HtTp://WWW.Example.com:8080/A/b?Q#F", "http://www.example.com:8080/A/b?Q#F"},
       {"http://ex%41mple.com/", "http://example.com/"},
       {"http://a_b.example/", "http://a_b.example/"},
+      // Every letter, and the bytes next to A and Z that a domain may hold, in words
+      // of eight.
+      {"HTTP://ABCDEFGHIJKLMNOPQRSTUVWXYZ_`{}~.Z-A/",
+       "http://abcdefghijklmnopqrstuvwxyz_`{}~.z-a/"},
+      {"Web+Scheme-Name.X:Y", "web+scheme-name.x:Y"},
       {"http://-x-.example/", "http://-x-.example/"},
       {"http://a..b/", "http://a..b/"},
       {"http://example.com./", "http://example.com./"},
@@ -65,7 +70,12 @@ TEST(UrlParse, InternationalDomainsBecomeAscii) {
       {"https://xn--n3h.net/", "https://xn--n3h.net/"},
       {"https://%E2%98%83", "https://xn--n3h/"},
       {"http://-münchen.de/", "http://xn---mnchen-o2a.de/"},  // CheckHyphens off
-      {"http://xn--a.com/", "!domain-to-ASCII"},
+      {"http://xn--a.com/", "!domain-to-ASCII"},              // not Punycode: still a failure
+      {"http://xn--abc-/", "!domain-to-ASCII"},               // decodes to plain ASCII
+      {"http://xn--xn---3ra/", "!domain-to-ASCII"},           // decodes to "xn--ü"
+      {"http://xn--ab---3ra/", "http://xn--ab---3ra/"},       // "ab--ü": hyphens 3 and 4 are fine
+      {"http://ẞ.de/", "http://xn--zca.de/"},                 // the capital maps to ß, not to "ss"
+      {"http://STRAẞE.de/", "http://xn--strae-oqa.de/"},
       {"http://1.א/", "!domain-to-ASCII"},          // CheckBidi spans the labels
       {"http://a\u200Cb.de/", "!domain-to-ASCII"},  // CheckJoiners
       {"http://%ff.com/", "!domain-to-ASCII"},      // U+FFFD
@@ -212,6 +222,32 @@ TEST(UrlParse, ControlsSpacesTabsAndNewlinesAreRemoved) {
   });
 }
 
+// The look for tabs, newlines and non-ASCII bytes goes eight bytes at a time, the last
+// eight overlapping: such a byte at every place of the path of inputs of several lengths,
+// and a C0 control (a near miss for that look) before a tab.
+TEST(UrlParse, EveryPlaceOfATabOrNonAsciiByteIsSeen) {
+  struct Insert {
+    std::string_view input;
+    std::string_view output;
+  };
+  constexpr Insert k_inserts[] = {
+      {"\t", ""}, {"\r\n", ""}, {"\xC3\xBC", "%C3%BC"}, {"\xFF", "%EF%BF%BD"}, {"\x01\t", "%01"}};
+  const std::string path = "abcdefghijklmnopqrstu";
+  for (std::size_t length = 0; length <= path.size(); ++length) {
+    const std::string clean = "http://h/" + path.substr(0, length) + "z";
+    for (std::size_t at = 9; at < clean.size(); ++at) {
+      for (const Insert& insert : k_inserts) {
+        std::string input = clean;
+        input.insert(at, insert.input);
+        std::string expected = clean;
+        expected.insert(at, insert.output);
+        check({input, expected});
+      }
+    }
+  }
+  check_all({{"a:\tb", "a:b"}, {"a:\xC3\xBC", "a:%C3%BC"}, {"a:b\x01", "a:b"}});
+}
+
 TEST(UrlParse, ComponentsUseTheirPercentEncodeSets) {
   check_all({
       {"http://a/a b\"c<d>e`f{g}h^i|j%zz", "http://a/a%20b%22c%3Cd%3Ee%60f%7Bg%7Dh%5Ei|j%zz"},
@@ -237,6 +273,22 @@ TEST(UrlParse, OpaquePathsKeepTheirText) {
       {"javascript:alert(1)", "javascript:alert(1)"},
       {"mailto:ü\x7f", "mailto:%C3%BC%7F"},
       {"sc:#a b", "sc:#a%20b"},
+  });
+}
+
+TEST(UrlParse, OpaquePathSpaceBeforeQueryOrFragmentIsEncoded) {
+  check_all({
+      {"data:space ?query", "data:space%20?query"},
+      {"sc:space ?query", "sc:space%20?query"},
+      {"data:space  #fragment", "data:space %20#fragment"},
+      {"sc:space  ?query#fragment", "sc:space %20?query#fragment"},
+      {"sc:a b c", "sc:a b c"},
+      {"sc:a b ? #", "sc:a b%20?%20#"},
+      // Tabs and newlines are gone before the parser looks at what follows a space.
+      {"sc:opaque \t#hi", "sc:opaque%20#hi"},
+      {"sc:opaque\t\t  \t #hi", "sc:opaque  %20#hi"},
+      {"sc:opaque \n?hi", "sc:opaque%20?hi"},
+      {"#x", "sc:a%20?q#x", "sc:a ?q"},  // a fragment-only reference keeps the base's path
   });
 }
 
@@ -405,7 +457,7 @@ TEST(UrlOrigin, SchemesWithATupleOriginAndTheRest) {
 TEST(UrlSerialization, ReparsingTheHrefGivesTheSameHref) {
   const std::string_view inputs[] = {
       "foo:/.//p", "web+x:////p?q#f", "http://a/b/../c", "file:C|/x",  "http://[::1.2.3.4]/",
-      "sc:/..//p", "nonspecial:/.//",   "http://a@b@c/",   "data:a b#c", "foo://%41/%2e",
+      "sc:/..//p", "nonspecial:/.//", "http://a@b@c/",   "data:a b#c", "foo://%41/%2e",
   };
   for (std::string_view input : inputs) {
     SCOPED_TRACE(input);

@@ -18,6 +18,7 @@ constexpr Case k_cases[] = {
     {"https://münchen.example/", "https://xn--mnchen-3ya.example/"},
     {"https://MÜNCHEN.example/", "https://xn--mnchen-3ya.example/"},
     {"http://ＥＸＡＭＰＬＥ.com/", "http://example.com/"},
+    {"http://xn--xn---3ra/", "!domain-to-ASCII"},
     {"http://0x7f.1/", "http://127.0.0.1/"},
     {"http://[::ffff:192.168.0.1]/", "http://[::ffff:c0a8:1]/"},
     {"file:///C|/x", "file:///C:/x"},
