@@ -72,8 +72,8 @@ std::optional<std::filesystem::path> navigation_guard_folder() {
   const std::filesystem::path installed = client.parent_path() / MOORHAVEN_GUARD_INSTALLED;
   if (std::filesystem::is_regular_file(installed / guard::k_module, error)) return installed;
   if (client.string().starts_with(MOORHAVEN_BUILD_ROOT) &&
-      std::filesystem::is_regular_file(std::filesystem::path(MOORHAVEN_GUARD_BUILT) / guard::k_module,
-                                       error))
+      std::filesystem::is_regular_file(
+          std::filesystem::path(MOORHAVEN_GUARD_BUILT) / guard::k_module, error))
     return std::filesystem::path(MOORHAVEN_GUARD_BUILT);
   return std::nullopt;
 }

@@ -80,7 +80,7 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
     bool provisional = false;                  // the engine reported the load's start
     bool refused = false;
   } main_;
-  std::string shown_;                  // the address of the main frame's last commit
+  std::string shown_;                   // the address of the main frame's last commit
   std::optional<gint64> last_restore_;  // when a crashed load last brought it back
 
   // File drops: from the first motion of a drag until its drop or leave.

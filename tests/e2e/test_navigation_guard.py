@@ -18,6 +18,7 @@ class GuardTests(ClientTest):
         expected = [f"{ELSEWHERE}/elsewhere.html?from={name}" for name in
                     ("location", "script-get", "script-post", "open", "refresh", "same-origin-frame",
                      "cross-origin-frame")]
+        expected[0] += "#top"
         expected.append("http://localhost:47259/unreachable?from=location")
         self.assertTrue(wait_until(lambda: len(self.home.handed_out()) >= len(expected), timeout=30),
                         f"handed out: {self.home.handed_out()}")

@@ -28,20 +28,26 @@ bool handed_out_kind(std::string_view address) {
   return address.starts_with("mailto:") || address.starts_with("tel:");
 }
 
-// The main frame's address while it loads `address` is `address` itself; a child frame,
-// or a resource of the page, leaves it where it was.
+std::string_view without_fragment(std::string_view address) {
+  return address.substr(0, address.find('#'));
+}
+
+// The main frame's address while it loads `address` is `address` itself (the request
+// has no fragment, the frame's address may); a child frame, or a resource of the page,
+// leaves it where it was.
 bool for_main_frame(WebKitWebPage* page, std::string_view address) {
-G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* main = webkit_web_page_get_main_frame(page);
-G_GNUC_END_IGNORE_DEPRECATIONS
+  G_GNUC_END_IGNORE_DEPRECATIONS
   const char* loading = main ? webkit_frame_get_uri(main) : nullptr;
-  return loading && address == loading;
+  return loading && without_fragment(address) == without_fragment(loading);
 }
 
 void hand_out(WebKitWebPage* page, const std::string& address) {
   webkit_web_page_send_message_to_view(
-      page, webkit_user_message_new(moorhaven::webkitgtk::guard::k_hand_out,
-                                    g_variant_new_string(address.c_str())),
+      page,
+      webkit_user_message_new(moorhaven::webkitgtk::guard::k_hand_out,
+                              g_variant_new_string(address.c_str())),
       nullptr, nullptr, nullptr);
 }
 
@@ -81,8 +87,8 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, const GVariant* user_data) {
-  // The client passes the site's domain; without it every main-frame web address would
-  // count as elsewhere, so nothing is guarded rather than everything handed out.
+  // The client passes the site's domain whenever its web view has a navigation policy;
+  // a web view without one is not guarded.
   if (!user_data || !g_variant_is_of_type(const_cast<GVariant*>(user_data), G_VARIANT_TYPE_STRING))
     return;
   g_domain = g_variant_get_string(const_cast<GVariant*>(user_data), nullptr);
