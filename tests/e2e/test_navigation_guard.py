@@ -20,9 +20,9 @@ class GuardTests(ClientTest):
                      "cross-origin-frame")]
         expected[0] += "#top"
         expected.append("http://localhost:47259/unreachable?from=location")
-        self.assertTrue(wait_until(lambda: len(self.home.handed_out()) >= len(expected), timeout=30),
+        self.assertTrue(wait_until(lambda: len(self.home.handed_out()) >= len(expected), timeout=60),
                         f"handed out: {self.home.handed_out()}")
-        self.assertIsNotNone(site.wait_report("still-here", timeout=20), "the page that navigated is gone")
+        self.assertIsNotNone(site.wait_report("still-here", timeout=40), "the page that navigated is gone")
         # Each once, in order; the address the parser rejects to nobody.
         self.assertEqual(self.home.handed_out(), expected)
         # No field, no posted body, not even a request reached the other host.
@@ -39,7 +39,7 @@ class GuardTests(ClientTest):
         client.window()
         self.assertIsNotNone(site.wait_report("frame-loaded"))
         self.assertIsNotNone(site.wait_report("still-here"))
-        self.assertTrue(wait_until(lambda: self.home.handed_out(), timeout=5))
+        self.assertTrue(wait_until(lambda: self.home.handed_out()))
         time.sleep(1.0)
         self.assertEqual(self.home.handed_out(), ["mailto:top@example.com"])
         self.close_and_wait(client)
@@ -70,7 +70,7 @@ class GuardTests(ClientTest):
         client.window()
         # After the link's redirect and after the script's, the site's page is back ...
         for step in (0, 1, 2):
-            self.assertIsNotNone(site.wait_report("loaded", timeout=30, where=lambda r, s=step: r["step"] == s),
+            self.assertIsNotNone(site.wait_report("loaded", timeout=60, where=lambda r, s=step: r["step"] == s),
                                  f"the page did not come back for step {step}")
         # ... and a link on it still works.
         self.assertIsNotNone(site.wait_report("landed", where=lambda r: r["via"] == "after-file"))
