@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -11,6 +13,7 @@
 #include "webkitgtk/downloads.hpp"
 #include "webkitgtk/permissions.hpp"
 #include "webkitgtk/scripts.hpp"
+#include "webkitgtk/web_process/guard_protocol.hpp"
 #include "webkitgtk/web_view.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -60,6 +63,22 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
   webkit_user_script_unref(script);
 }
 
+// The folder of the navigation guard module: the installed one beside the client, or,
+// for a client run from its build tree, the build's own. Never a build-tree path for an
+// installed client: nobody else may put code into its web processes.
+std::optional<std::filesystem::path> navigation_guard_folder() {
+  std::error_code error;
+  const std::filesystem::path client = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  const std::filesystem::path installed = client.parent_path() / MOORHAVEN_GUARD_INSTALLED;
+  if (std::filesystem::is_regular_file(installed / guard::k_module, error)) return installed;
+  if (client.string().starts_with(MOORHAVEN_BUILD_ROOT) &&
+      std::filesystem::is_regular_file(
+          std::filesystem::path(MOORHAVEN_GUARD_BUILT) / guard::k_module, error))
+    return std::filesystem::path(MOORHAVEN_GUARD_BUILT);
+  return std::nullopt;
+}
+
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer scheme) {
   WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(request);
   if (web_view) note_scheme_request(webkit_web_view_get_context(web_view));
@@ -93,6 +112,15 @@ Result<GObjectPtr<WebKitWebContext>> Engine::web_context(const WebViewSettings& 
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data->get(),
                                       "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
+  // Main-frame requests that the policy signal cannot place are judged in the web
+  // process, with the same domain as the handler (see web_process/navigation_guard.cpp).
+  if (!settings.navigation_domain.empty()) {
+    if (auto folder = navigation_guard_folder()) {
+      webkit_web_context_set_web_extensions_directory(context.get(), folder->c_str());
+      webkit_web_context_set_web_extensions_initialization_user_data(
+          context.get(), g_variant_new_string(settings.navigation_domain.c_str()));
+    }
+  }
   if (kept) {
     const auto cookies =
         std::filesystem::path(*settings.data_folder) / "EBWebView" / "cookies.sqlite";

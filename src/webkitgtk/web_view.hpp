@@ -40,6 +40,9 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
                                    HostWebView*);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, HostWebView*);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, HostWebView*);
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage*, HostWebView*);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                        HostWebView*);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, HostWebView*);
   static void on_close(WebKitWebView*, HostWebView*);
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, HostWebView*);
@@ -77,6 +80,8 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
     bool provisional = false;                  // the engine reported the load's start
     bool refused = false;
   } main_;
+  std::string shown_;                   // the address of the main frame's last commit
+  std::optional<gint64> last_restore_;  // when a crashed load last brought it back
 
   // File drops: from the first motion of a drag until its drop or leave.
   struct Drag {

@@ -112,6 +112,10 @@ struct WebViewSettings {
   std::vector<InitScript> init_scripts;
   std::map<std::string, SchemeHandler> custom_schemes;
   NavigationHandler on_navigation;
+  // The domain that `on_navigation` keeps in the window, for an engine that cannot ask
+  // the handler in time about every navigation and judges those with decide_navigation
+  // where they start (WebKitGTK's web process). Empty: only the handler judges.
+  std::string navigation_domain;
   MessageHandler on_message;
   DragDropHandler on_drag_drop;  // where host drag-and-drop events go
 };

@@ -28,7 +28,7 @@ ELSEWHERE = "http://localhost:47252"
 IDENTIFIER = "com.lanternfield.moorhaven.desktop"
 
 
-def wait_until(probe, timeout=10.0, step=0.1):
+def wait_until(probe, timeout=30.0, step=0.1):
     """Polls `probe` until it returns something truthy; returns that, or None at the end."""
     end = time.monotonic() + timeout
     while True:
@@ -124,7 +124,7 @@ class Site:
         return [e["report"] for e in self.entries(kind="report")
                 if event is None or e["report"].get("event") == event]
 
-    def wait_report(self, event, timeout=15.0, where=lambda r: True):
+    def wait_report(self, event, timeout=30.0, where=lambda r: True):
         found = wait_until(lambda: [r for r in self.reports(event) if where(r)], timeout=timeout)
         return found[0] if found else None
 

@@ -1,0 +1,96 @@
+// The navigation guard, loaded into every web process of the client's web views.
+//
+// WebKitGTK asks the client about a navigation without saying which frame it is for, so
+// the client cannot judge a main-frame navigation that a script, a meta refresh or
+// another frame started (its request would leave before the first response could be
+// judged). The web process knows: just before a request leaves, the main frame's
+// address is already the one it is loading. So the guard judges every main-frame
+// request here, with the client's own decide_navigation and the site's domain, and a
+// refused one never leaves: its address is swapped for one the engine cannot load, which
+// fails the load and keeps the page. What the policy hands to the system is handed back
+// to the client, which does it; frames never hand anything out.
+#include <webkit2/webkit-web-extension.h>
+
+#include <string>
+#include <string_view>
+
+#include "navigation/navigation.hpp"
+#include "url/url.hpp"
+#include "webkitgtk/web_process/guard_protocol.hpp"
+
+namespace {
+
+using moorhaven::NavigationDecision;
+
+std::string g_domain;
+
+bool handed_out_kind(std::string_view address) {
+  return address.starts_with("mailto:") || address.starts_with("tel:");
+}
+
+std::string_view without_fragment(std::string_view address) {
+  return address.substr(0, address.find('#'));
+}
+
+// The main frame's address while it loads `address` is `address` itself (the request
+// has no fragment, the frame's address may); a child frame, or a resource of the page,
+// leaves it where it was.
+bool for_main_frame(WebKitWebPage* page, std::string_view address) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  WebKitFrame* main = webkit_web_page_get_main_frame(page);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  const char* loading = main ? webkit_frame_get_uri(main) : nullptr;
+  return loading && without_fragment(address) == without_fragment(loading);
+}
+
+void hand_out(WebKitWebPage* page, const std::string& address) {
+  webkit_web_page_send_message_to_view(
+      page,
+      webkit_user_message_new(moorhaven::webkitgtk::guard::k_hand_out,
+                              g_variant_new_string(address.c_str())),
+      nullptr, nullptr, nullptr);
+}
+
+gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request,
+                         WebKitURIResponse* redirected_response, gpointer) {
+  // Redirect hops the client judges itself, before the engine follows them.
+  if (redirected_response) return FALSE;
+  const char* uri = webkit_uri_request_get_uri(request);
+  if (!uri) return FALSE;
+  const std::string address = uri;
+
+  bool refused = false;
+  std::string to_hand_out;
+  if (for_main_frame(page, address)) {
+    // An address the client's parser rejects is refused: the policy must not fail open.
+    auto parsed = moorhaven::url::parse(address);
+    refused = !parsed || moorhaven::decide_navigation(*parsed, g_domain, [&](std::string_view t) {
+                           to_hand_out = std::string(t);
+                           return moorhaven::Result<void>{};
+                         }) == NavigationDecision::refuse;
+  } else {
+    // A frame's mail or telephone address: frames are not judged, so they hand nothing
+    // out, and the engine could not show it anyway.
+    refused = handed_out_kind(address);
+  }
+  if (!refused) return FALSE;
+  webkit_uri_request_set_uri(request, moorhaven::webkitgtk::guard::k_refused_address);
+  if (!to_hand_out.empty()) hand_out(page, to_hand_out);
+  return FALSE;
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "send-request", G_CALLBACK(on_send_request), nullptr);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* extension, const GVariant* user_data) {
+  // The client passes the site's domain whenever its web view has a navigation policy;
+  // a web view without one is not guarded.
+  if (!user_data || !g_variant_is_of_type(const_cast<GVariant*>(user_data), G_VARIANT_TYPE_STRING))
+    return;
+  g_domain = g_variant_get_string(const_cast<GVariant*>(user_data), nullptr);
+  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+}
