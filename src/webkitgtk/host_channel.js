@@ -10,13 +10,15 @@
 (function () {
   if (Object.getOwnPropertyDescriptor(window, "hostChannel")) return; // document.open() runs us again
   const dispatch = EventTarget.prototype.dispatchEvent;
+  const apply = Reflect.apply;
   const HostEvent = CustomEvent;
   const Handshake = MouseEvent;
   const toText = String;
   const port = document.createElement("span");
-  dispatch.call(document, new Handshake("__moorhaven_port__", { relatedTarget: port }));
+  apply(dispatch, document, [new Handshake("__moorhaven_port__", { relatedTarget: port })]);
   const postMessage = function postMessage(message) {
-    dispatch.call(port, new HostEvent("message", { detail: toText(message) }));
+    // Nothing looked up now: a page may have replaced Function.prototype.call and the rest.
+    apply(dispatch, port, [new HostEvent("message", { detail: toText(message) })]);
   };
   Object.defineProperty(window, "hostChannel", {
     value: Object.freeze({ postMessage: postMessage }),
