@@ -9,16 +9,21 @@
     if (typeof detail !== "string") return;
     handler.postMessage({ kind: "message", body: detail, origin: self.origin, url: location.href });
   };
-  // Once per window: the first handshake is the channel script's, made before any page
-  // script ran; a later one could only be a page's.
+  // Once per window: the first handshake is the channel script's, made while the
+  // document-start scripts run; a later one could only be a page's. Taking the node is
+  // said by cancelling the event. The channel script may have run first: ask it again.
   const handshake = function (event) {
     document.removeEventListener("__moorhaven_port__", handshake, true);
     const port = event.relatedTarget;
     if (window.__moorhavenPort || !port || port.isConnected) return;
     window.__moorhavenPort = port;
     port.addEventListener("message", message);
+    event.preventDefault();
   };
-  if (!window.__moorhavenPort) document.addEventListener("__moorhaven_port__", handshake, true);
+  if (!window.__moorhavenPort) {
+    document.addEventListener("__moorhaven_port__", handshake, true);
+    document.dispatchEvent(new Event("__moorhaven_port_wanted__"));
+  }
   // Close requests carry nothing secret and may come through the document.
   const relay = function (event) {
     if (event.detail === "c" && window === window.top) {
