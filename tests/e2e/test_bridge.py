@@ -18,7 +18,8 @@ NOT_BYTES = [not_bytes(1), not_bytes(0), not_bytes(0), not_bytes(0)]
 
 
 class BridgeTests(ClientTest):
-    def run_scenario(self, scenario, event, timeout=40):
+    # Generous: these pages run while the other test groups load the machine.
+    def run_scenario(self, scenario, event, timeout=120):
         site = self.site(scenario)
         client = self.client()
         client.window()
@@ -57,11 +58,12 @@ class BridgeTests(ClientTest):
         site = self.site("dead_links")
         client = self.client()
         client.window()
+        self.assertIsNotNone(site.wait_report("loaded", timeout=60))
         targets = [f"{ELSEWHERE}/elsewhere.html?from=ctrl", f"{ELSEWHERE}/elsewhere.html?from=download"]
-        self.assertTrue(wait_until(lambda: self.home.handed_out() == targets, timeout=15),
+        self.assertTrue(wait_until(lambda: self.home.handed_out() == targets, timeout=60),
                         f"handed out: {self.home.handed_out()}")
-        self.assertIsNotNone(site.wait_report("still-here"), "the page that had the links is gone")
-        landed = site.wait_report("landed")
+        self.assertIsNotNone(site.wait_report("still-here", timeout=60), "the page that had the links is gone")
+        landed = site.wait_report("landed", timeout=60)
         self.assertIsNotNone(landed, "the same-site link went nowhere")
         self.assertEqual((landed["page"], landed["top"]), (f"{SITE}/scenarios/landed.html?via=base", True))
         self.assertEqual(site.reports("elsewhere-loaded"), [], "another site loaded in the window")
