@@ -13,8 +13,6 @@ Routes beyond the static files:
   /report           POST or GET: records the page's report
   /broken-download  an attachment whose connection ends before the promised length
   /fixtures/NAME    a script from the page-script tests' fixtures
-  /seen?path=P      how many requests for P either site has had, as JSON (so a page can
-                    wait for a navigation it started to have reached a server)
 """
 import argparse
 import json
@@ -34,19 +32,12 @@ class Log:
     def __init__(self, path):
         self._lock = threading.Lock()
         self._file = open(path, "a", encoding="utf-8") if path else sys.stdout
-        self._requested = []
 
     def write(self, entry):
         entry["time"] = time.time()
         with self._lock:
-            if entry.get("kind") == "request":
-                self._requested.append(entry["path"])
             self._file.write(json.dumps(entry) + "\n")
             self._file.flush()
-
-    def requested(self, path):
-        with self._lock:
-            return self._requested.count(path)
 
 
 def make_handler(log, scenario, site):
@@ -89,14 +80,6 @@ def make_handler(log, scenario, site):
             query = parse_qs(url.query)
             if url.path == "/report":
                 return self._report(query.get("data", [""])[0])
-            if url.path == "/seen":
-                body = json.dumps({"count": log.requested(query.get("path", [""])[0])}).encode()
-                self.send_response(200)
-                self.send_header("Content-Type", "application/json")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-                return None
             self._record("request")
             if url.path == "/" and site == "site":
                 return self._redirect(302, f"/scenarios/{scenario}.html")

@@ -21,12 +21,3 @@ function press(id, init) {
   const link = document.getElementById(id);
   link.dispatchEvent(new MouseEvent("click", Object.assign({ bubbles: true, cancelable: true, button: 0 }, init)));
 }
-// Resolves once either site has had a request for `path`.
-async function requested(path) {
-  for (;;) {
-    const seen = await (await fetch("/seen?path=" + encodeURIComponent(path))).json();
-    if (seen.count > 0) return;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-function later(ms, fn) { setTimeout(fn, ms); }
