@@ -21,3 +21,4 @@ function press(id, init) {
   const link = document.getElementById(id);
   link.dispatchEvent(new MouseEvent("click", Object.assign({ bubbles: true, cancelable: true, button: 0 }, init)));
 }
+function later(ms, fn) { setTimeout(fn, ms); }
