@@ -13,6 +13,22 @@ function linkTarget(link) {
   return base ? base.getAttribute('target') : null;
 }
 
+// When the host does not open the address, the click goes on as a navigation of the
+// window, which the navigation policy judges like any other (an outside address still
+// reaches the browser), instead of leaving a link that does nothing. The anchor is our
+// own and never in a document, so no listener sees its click, this one included.
+function followInWindow(link, url) {
+  const anchor = link.ownerDocument.createElement('a');
+  anchor.href = url.href;
+  anchor.target = '_top';
+  for (const name of ['download', 'rel', 'referrerpolicy']) {
+    if (link.hasAttribute(name)) {
+      anchor.setAttribute(name, link.getAttribute(name));
+    }
+  }
+  anchor.click();
+}
+
 window.addEventListener('click', function (event) {
   if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) {
     return;
@@ -34,5 +50,9 @@ window.addEventListener('click', function (event) {
     return;
   }
   event.preventDefault();
-  window.__HOST_INTERNALS__.invoke('plugin:opener|open_url', { url });
+  window.__HOST_INTERNALS__.invoke('plugin:opener|open_url', { url }).then(undefined, function (error) {
+    followInWindow(link, url);
+    // Still the page's to see, as an unhandled rejection with the host's reason.
+    throw error;
+  });
 });

@@ -165,7 +165,8 @@ std::string percent_decode(std::string_view text) {
 bool is_header_text(std::string_view value) {
   for (char c : value) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\t' && (byte < 0x20 || byte > 0x7e)) return false;
+    // Visible means 0x21-0x7E: a space is not, so a value with one is not a string.
+    if (byte != '\t' && (byte < 0x21 || byte > 0x7e)) return false;
   }
   return true;
 }

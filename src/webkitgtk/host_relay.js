@@ -2,12 +2,31 @@
 // with the posting document's origin and address as this world sees them.
 (function () {
   const handler = window.webkit.messageHandlers.hostChannel;
-  const relay = function (event) {
+  // Messages come only from the page world's channel script, on its own node that is in
+  // no document (see host_channel.js), so no page script ever sees their text.
+  const message = function (event) {
     const detail = event.detail;
-    if (typeof detail !== "string" || detail.length === 0) return;
-    if (detail[0] === "m") {
-      handler.postMessage({ kind: "message", body: detail.slice(1), origin: self.origin, url: location.href });
-    } else if (detail === "c" && window === window.top) {
+    if (typeof detail !== "string") return;
+    handler.postMessage({ kind: "message", body: detail, origin: self.origin, url: location.href });
+  };
+  // Once per window: the first handshake is the channel script's, made while the
+  // document-start scripts run; a later one could only be a page's. Taking the node is
+  // said by cancelling the event. The channel script may have run first: ask it again.
+  const handshake = function (event) {
+    document.removeEventListener("__moorhaven_port__", handshake, true);
+    const port = event.relatedTarget;
+    if (window.__moorhavenPort || !port || port.isConnected) return;
+    window.__moorhavenPort = port;
+    port.addEventListener("message", message);
+    event.preventDefault();
+  };
+  if (!window.__moorhavenPort) {
+    document.addEventListener("__moorhaven_port__", handshake, true);
+    document.dispatchEvent(new Event("__moorhaven_port_wanted__"));
+  }
+  // Close requests carry nothing secret and may come through the document.
+  const relay = function (event) {
+    if (event.detail === "c" && window === window.top) {
       handler.postMessage({ kind: "close", body: "", origin: self.origin, url: location.href });
     }
   };

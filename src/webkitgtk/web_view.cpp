@@ -68,19 +68,26 @@ struct PendingRequest {
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
 
-  // A handler that let its responder go without answering: fail the request rather
-  // than leave the page's fetch waiting forever.
+  // A handler that let its responder go without answering (the bridge does so for a
+  // call with a wrong invoke key) means no answer at all: the view keeps the request
+  // unfinished, so the page's fetch never settles either way.
   ~PendingRequest() {
     run_on_main([request = request, view = view, answered = answered.load()] {
-      if (!answered && HostWebView::alive(view)) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "no response");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
+      auto self = view.lock();
+      if (!answered && self && HostWebView::alive(view)) {
+        self->keep_unanswered(adopt(request));
+        return;
       }
       g_object_unref(request);
     });
   }
 };
+
+void fail(WebKitURISchemeRequest* request) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "no response");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
 
 void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
   auto* bytes = g_bytes_new(response.body.data(), response.body.size());
@@ -169,9 +176,8 @@ void HostWebView::evaluate_script(std::string script) {
 void HostWebView::handle_scheme_request(WebKitURISchemeRequest* request,
                                         const std::string& scheme) {
   auto handler = settings_.custom_schemes.find(scheme);
+  if (handler == settings_.custom_schemes.end() || !handler->second) return fail(request);
   auto pending = std::make_shared<PendingRequest>(request, weak_from_this());
-  if (handler == settings_.custom_schemes.end() || !handler->second)
-    return;  // fails in ~PendingRequest
 
   SchemeRequest incoming{
       .method = webkit_uri_scheme_request_get_http_method(request)
@@ -192,6 +198,15 @@ void HostWebView::handle_scheme_request(WebKitURISchemeRequest* request,
     });
   };
   handler->second(weak_from_this(), std::move(incoming), std::move(respond));
+}
+
+void HostWebView::keep_unanswered(GObjectPtr<WebKitURISchemeRequest> request) {
+  unanswered_.push_back(std::move(request));
+  // A page that forges calls without end only costs the oldest of its own fetches.
+  if (unanswered_.size() > k_max_unanswered) {
+    fail(unanswered_.front().get());
+    unanswered_.pop_front();
+  }
 }
 
 // Navigation. WebKitGTK's policy signal does not say which frame navigates, and after a
@@ -403,6 +418,7 @@ void HostWebView::on_destroy(GtkWidget* widget, HostWebView* self) {
     gtk_drag_dest_unset(GTK_WIDGET(self->window_));
   }
   self->view_ = nullptr;
+  self->unanswered_.clear();
   // Last: this may release the object itself.
   g_object_set_data(G_OBJECT(widget), k_view_key, nullptr);
 }

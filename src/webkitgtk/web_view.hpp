@@ -4,11 +4,13 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gtk/gobject_ptr.hpp"
 #include "platform/platform.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -28,6 +30,9 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
 
   // Entry of the context's scheme callback.
   void handle_scheme_request(WebKitURISchemeRequest* request, const std::string& scheme);
+  // Holds a scheme request its handler chose not to answer, unfinished, while the view
+  // lives; past a bound the oldest is failed.
+  void keep_unanswered(gtk::GObjectPtr<WebKitURISchemeRequest> request);
 
   // The object behind a web view widget, if it is one of ours and still alive.
   static std::shared_ptr<HostWebView> from(WebKitWebView* view);
@@ -82,6 +87,9 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
   } main_;
   std::string shown_;                   // the address of the main frame's last commit
   std::optional<gint64> last_restore_;  // when a crashed load last brought it back
+
+  static constexpr std::size_t k_max_unanswered = 256;
+  std::deque<gtk::GObjectPtr<WebKitURISchemeRequest>> unanswered_;
 
   // File drops: from the first motion of a drag until its drop or leave.
   struct Drag {

@@ -45,7 +45,9 @@ TEST(SchemeRequest, BodyFollowsTheContentType) {
   };
   const Case cases[] = {
       {"application/json", "", json::object()},
-      {"application/json; charset=utf-8", "[1,2]", json::array({1, 2})},
+      {"application/json;charset=utf-8", "[1,2]", json::array({1, 2})},
+      // A space is not visible ASCII: such a value is no string, so the body is bytes.
+      {"application/json; charset=utf-8", "[1,2]", Bytes{"[1,2]"}},
       {"Application/JSON", "null", json(nullptr)},
       {"application/octet-stream", std::string("\x01\x00\xff", 3),
        Bytes{std::string("\x01\x00\xff", 3)}},
@@ -105,8 +107,12 @@ TEST(SchemeRequest, StopsAtTheFirstProblemWithItsMessage) {
       {[](auto& r) { set_header(r, "Host-Error", std::nullopt); }, "missing Host-Error header"},
       {[](auto& r) { set_header(r, "Host-Error", "\x80"); },
        "Host error header value must be a string"},
-      {[](auto& r) { set_header(r, "Host-Error", " 1"); },
+      {[](auto& r) { set_header(r, "Host-Error", "+1"); },
        "Host error header value must be a numeric string"},
+      {[](auto& r) { set_header(r, "Host-Error", " 1"); },
+       "Host error header value must be a string"},
+      {[](auto& r) { set_header(r, "Host-Invoke-Key", "two words"); },
+       "Host invoke key header value must be a string"},
       // Headers are checked in order: the key before the origin before the ids.
       {[](auto& r) {
          r.headers = {{"Host-Error", "x"}, {"Origin", "null"}};

@@ -160,3 +160,91 @@ test('the local content origin serves the placeholder page', async () => {
     assert.equal(session.callsTo('plugin:opener|open_url')[0].headers.origin, 'http://hostapp.localhost');
   });
 });
+
+test('an array payload that is not bytes is refused on both transports, and views go as their bytes', async () => {
+  await withSession({ grant: true }, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    const cases = [['[1, 256]', 1], ["['a']", 0], ['[1.5]', 0], ['[-1]', 0], ['[1, , 3]', 1], ['[1n]', 0]];
+    const refuse = async () => {
+      for (const [payload, index] of cases) {
+        assert.deepEqual(await session.call('plugin:test|echo', payload), {
+          ok: false,
+          error: `thrown TypeError: An array payload holds bytes: item ${index} is not an integer from 0 to 255.`,
+        }, payload);
+      }
+    };
+    await refuse();
+    assert.equal(session.record.schemeRequests.length, 0, 'nothing left the page');
+
+    // Any view goes as the bytes it covers: the same values on the custom scheme...
+    const view = 'new Uint16Array([300, 2]).subarray(1)';
+    assert.deepEqual(await session.call('plugin:test|echo', view), { ok: true, value: { bytes: [2, 0] } });
+    // ...and on the message channel.
+    session.failSchemeRequests(1);
+    assert.deepEqual(await session.call('plugin:test|echo', view), { ok: true, value: [2, 0] });
+    assert.deepEqual(await session.call('plugin:test|echo', '[0, 255]'), { ok: true, value: [0, 255] });
+    const sent = session.record.messages.length;
+    await refuse();
+    assert.equal(session.record.messages.length, sent, 'nothing left the page');
+  });
+});
+
+test('a reply whose body cannot be read settles the call once, with an error', async () => {
+  await withSession({ grant: true, cutReplyBodies: 1 }, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    const cut = await session.call('plugin:test|echo', '({ n: 1 })');
+    assert.equal(cut.ok, false);
+    assert.match(cut.error, /^The reply to plugin:test\|echo could not be read: SyntaxError/);
+    // The call reached the host once, and the page did not give up on the custom scheme.
+    assert.equal(session.callsTo('plugin:test|echo').length, 1);
+    assert.deepEqual(session.record.messages, []);
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 2 })'), { ok: true, value: { n: 2 } });
+    assert.equal(session.callsTo('plugin:test|echo').length, 2);
+  });
+});
+
+// Stands in for the transport with one that answers every call only once all of them
+// were made, so every callback id is live at the same time.
+const HELD_IPC = `Object.defineProperty(window.__HOST_INTERNALS__, 'ipc', { value: (message) => window.held.push(message) });
+  window.held = [];
+  window.answerHeld = () => {
+    for (const [i, message] of window.held.entries()) window.__HOST_INTERNALS__.runCallback(message.callback, i);
+    window.held = [];
+  };`;
+
+async function concurrentCalls(session, count) {
+  return session.page.evaluate(async (n) => {
+    const internals = window.__HOST_INTERNALS__;
+    const settled = [];
+    for (let i = 0; i < n; i++) {
+      settled.push(internals.invoke('plugin:test|any').then((value) => value === i, () => false));
+    }
+    const ids = new Set(window.held.flatMap((message) => [message.callback, message.error]));
+    window.answerHeld();
+    const timeout = new Promise((resolve) => setTimeout(() => resolve(null), 5000));
+    const results = await Promise.race([Promise.all(settled), timeout]);
+    return {
+      distinctIds: ids.size,
+      settledRight: results ? results.filter(Boolean).length : 'some calls never settled',
+      left: internals.callbacks.size,
+    };
+  }, count);
+}
+
+test('callback ids never collide with a live one', async () => {
+  // A generator that repeats itself: every id after the first is drawn again until free.
+  const repeating = `(() => {
+    const sequence = [7, 7, 7, 7, 8, 8, 9];
+    let next = 0;
+    crypto.getRandomValues = (array) => { array[0] = sequence[Math.min(next++, sequence.length - 1)]; return array; };
+  })();`;
+  await withSession({ before: { core: repeating + HELD_IPC } }, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    assert.deepEqual(await concurrentCalls(session, 1), { distinctIds: 2, settledRight: 1, left: 0 });
+  });
+  // With the real generator, 100,000 calls in flight hold 200,000 ids at once.
+  await withSession({ before: { core: HELD_IPC } }, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    assert.deepEqual(await concurrentCalls(session, 100000), { distinctIds: 200000, settledRight: 100000, left: 0 });
+  });
+});

@@ -77,6 +77,11 @@ async function startSite() {
       pages.set(pathname, html);
       return origin + pathname;
     },
+    // Whether `url` is one of the pages above, on either origin.
+    serves(url) {
+      const parsed = new URL(url);
+      return [origin, otherOrigin].includes(parsed.origin) && pages.has(parsed.pathname);
+    },
     close() {
       return Promise.all(servers.map((server) => new Promise((resolve) => {
         server.closeAllConnections();
@@ -157,6 +162,7 @@ function decodeBody(entry) {
 //   before: { name: script } test scripts injected just before a product script
 //   probes: record the order in which the scripts ran in window.__scriptOrder
 //   abortSchemeRequests: how many custom-scheme requests fail as if blocked
+//   cutReplyBodies: how many custom-scheme answers lose their body after the headers
 async function openSession(browser, options = {}) {
   const key = options.key || randomKey();
   const rendered = renderScripts(key);
@@ -167,6 +173,7 @@ async function openSession(browser, options = {}) {
   const record = { schemeRequests: [], messages: [], contentRequests: [], console: [], pageErrors: [] };
   let page;
   let aborts = options.abortSchemeRequests || 0;
+  let cuts = options.cutReplyBodies || 0;
 
   host.onEval = (script) => {
     // The engine evaluates replies in the top-level document, as WebView2 does.
@@ -208,11 +215,13 @@ async function openSession(browser, options = {}) {
       headers: entry.headers,
       body_base64: entry.body ? entry.body.toString('base64') : '',
     });
-    await route.fulfill({
-      status: response.status,
-      headers: response.headers,
-      body: Buffer.from(response.body_base64, 'base64'),
-    }).catch(() => {});
+    let body = Buffer.from(response.body_base64, 'base64');
+    if (cuts > 0) {
+      // The host answered, and the command ran; only the reading of its answer fails.
+      cuts -= 1;
+      body = body.subarray(0, 1);
+    }
+    await route.fulfill({ status: response.status, headers: response.headers, body }).catch(() => {});
   });
 
   await context.route('http://hostapp.localhost/**', async (route, request) => {

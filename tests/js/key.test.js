@@ -15,6 +15,8 @@ test('a page that hooks everything it can never sees the invoke key', async (t) 
   const url = shared.site.page('/hunter', `<!doctype html><script>${hunter}</script>
     <a id="download" href="https://example.com/file" target="_blank" download>file</a>`);
   const session = await openSession(shared.browser, { grant: true });
+  // The refused download link goes on as a navigation: "No Content" keeps the page.
+  await session.context.route('https://example.com/**', (route) => route.fulfill({ status: 204 }));
   try {
     await session.page.goto(url);
     assert.deepEqual(await session.page.evaluate(() => window.tamperResults), [true, true, true, true],

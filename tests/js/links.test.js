@@ -46,9 +46,34 @@ async function clickCase(session, { html, selector = '#link', modifiers = [], bu
   return { ...outcome, calls };
 }
 
-function assertIntercepted(result, url) {
+// Navigations of the top-level page to anywhere the site does not serve are answered
+// "204 No Content", so the page stays where it is; their addresses are kept in order.
+async function recordFollowed(session) {
+  const followed = [];
+  await session.context.route('**/*', async (route, request) => {
+    if (!request.isNavigationRequest() || request.frame() !== session.page.mainFrame() ||
+        shared.site.serves(request.url())) {
+      await route.fallback();
+      return;
+    }
+    followed.push(request.url());
+    await route.fulfill({ status: 204 });
+  });
+  return followed;
+}
+
+// The click is cancelled and handed to the host; refused there, it goes on as a
+// navigation of the window to the same address (web addresses only: Chromium leaves
+// mail and telephone ones to the system).
+async function assertIntercepted(result, url, followed) {
   assert.equal(result.prevented, true, 'the click is cancelled');
   assert.deepEqual(result.calls, [{ url }]);
+  if (followed && /^https?:/.test(url)) {
+    // A request's address has no fragment.
+    const requested = url.split('#')[0];
+    await waitFor(() => followed.includes(requested));
+    assert.deepEqual(followed.splice(0), [requested]);
+  }
 }
 
 function assertLeftAlone(result) {
@@ -58,8 +83,10 @@ function assertLeftAlone(result) {
 
 describe('the click script on its own', () => {
   let session;
+  let followed;
   before(async () => {
     session = await openSession(shared.browser, { omit: ['link_target'] });
+    followed = await recordFollowed(session);
     await session.page.goto(shared.site.page('/clicks/page', CLICK_PAGE));
   });
   after(() => session.close());
@@ -77,7 +104,7 @@ describe('the click script on its own', () => {
     ['Shift on a link without target', { html: '<a id="link" href="https://example.com/s">s</a>', modifiers: ['Shift'] }, () => 'https://example.com/s'],
   ];
   for (const [name, options, url] of intercepted) {
-    test(`intercepts ${name}`, async () => assertIntercepted(await clickCase(session, options), url()));
+    test(`intercepts ${name}`, async () => assertIntercepted(await clickCase(session, options), url(), followed));
   }
 
   const leftAlone = [
@@ -95,7 +122,10 @@ describe('the click script on its own', () => {
     ['an anchor without href', '<a id="link" target="_blank">x</a>', {}],
   ];
   for (const [name, html, options] of leftAlone) {
-    test(`leaves alone ${name}`, async () => assertLeftAlone(await clickCase(session, { html, ...options })));
+    test(`leaves alone ${name}`, async () => {
+      assertLeftAlone(await clickCase(session, { html, ...options }));
+      assert.deepEqual(followed, []);
+    });
   }
 
   test('leaves alone a click the page already cancelled', async () => {
@@ -117,7 +147,8 @@ describe('the click script on its own', () => {
   test('takes the target from the first base element that has one', async () => {
     const page = shared.site.page('/clicks/base', CLICK_PAGE.replace('<body>', '<base href="/x/"><base target="_blank"><base target="_self"><body>'));
     await session.page.goto(page);
-    assertIntercepted(await clickCase(session, { html: '<a id="link" href="https://example.com/b">b</a>' }), 'https://example.com/b');
+    await assertIntercepted(await clickCase(session, { html: '<a id="link" href="https://example.com/b">b</a>' }),
+      'https://example.com/b', followed);
     // The link's own attribute wins, even when empty.
     assertLeftAlone(await clickCase(session, { html: '<a id="link" href="https://example.com/b" target="">b</a>' }));
   });
@@ -125,8 +156,10 @@ describe('the click script on its own', () => {
 
 describe('the link-target script with the click script', () => {
   let session;
+  let followed;
   before(async () => {
     session = await openSession(shared.browser);
+    followed = await recordFollowed(session);
   });
   after(() => session.close());
 
@@ -139,9 +172,11 @@ describe('the link-target script with the click script', () => {
     // A download keeps its target, so the click script still takes it.
     const download = await clickCase(session, { html: '<a id="link" href="https://example.com/f" target="_blank" download>f</a>' });
     assert.deepEqual(download, { prevented: true, target: '_blank', calls: [{ url: 'https://example.com/f' }] });
+    await assertIntercepted(download, 'https://example.com/f', followed);
     // With Ctrl the target becomes _self and the click script intercepts all the same.
     const ctrl = await clickCase(session, { html: '<a id="link" href="https://example.com/k" target="_blank">k</a>', modifiers: ['Control'] });
     assert.deepEqual(ctrl, { prevented: true, target: '_self', calls: [{ url: 'https://example.com/k' }] });
+    await assertIntercepted(ctrl, 'https://example.com/k', followed);
   });
 
   test('a plain click on a _blank link navigates the page itself and opens nothing', async () => {

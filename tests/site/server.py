@@ -12,6 +12,7 @@ Routes beyond the static files:
   /signin           sets a persistent cookie, then 303 back to ?back=PATH
   /report           POST or GET: records the page's report
   /broken-download  an attachment whose connection ends before the promised length
+  /fixtures/NAME    a script from the page-script tests' fixtures
 """
 import argparse
 import json
@@ -23,6 +24,8 @@ from pathlib import Path
 from urllib.parse import parse_qs, urlsplit
 
 PAGES = Path(__file__).resolve().parent / "pages"
+# The page-script tests' hostile fixtures, so the real client meets the same pages.
+FIXTURES = Path(__file__).resolve().parent.parent / "js" / "fixtures"
 
 
 class Log:
@@ -85,6 +88,17 @@ def make_handler(log, scenario, site):
             if url.path == "/signin":
                 back = query.get("back", ["/"])[0]
                 return self._redirect(303, back, "member=ada; Max-Age=31536000; Path=/; SameSite=Lax")
+            if url.path.startswith("/fixtures/"):
+                fixture = FIXTURES / url.path[len("/fixtures/"):]
+                if fixture.parent != FIXTURES or not fixture.is_file():
+                    return self.send_error(404)
+                body = fixture.read_bytes()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/javascript")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+                return None
             if url.path == "/broken-download":
                 self.send_response(200)
                 self.send_header("Content-Type", "application/octet-stream")

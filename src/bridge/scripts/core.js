@@ -15,6 +15,9 @@
   const schemeAddress = __PARAM_SCHEME_ADDRESS__;
 
   const callbacks = new Map();
+  const apply = Reflect.apply;
+  const randomValues = crypto.getRandomValues;
+  const mapHas = Map.prototype.has;
   // Calls made before `ipc` exists, oldest first.
   const queued = [];
   let queueTimer = 0;
@@ -23,8 +26,20 @@
     Object.defineProperty(internals, name, { value });
   }
 
+  // Random, so a page cannot predict the ids of calls it did not make; drawn again while
+  // taken, since a reply for one call must never reach another's callback.
+  // The built-ins are taken now: a page that replaced them later could otherwise keep
+  // this loop from ever ending.
+  function freshId() {
+    const draw = new Uint32Array(1);
+    do {
+      apply(randomValues, crypto, [draw]);
+    } while (apply(mapHas, callbacks, [draw[0]]));
+    return draw[0];
+  }
+
   function transformCallback(callback, once) {
-    const id = crypto.getRandomValues(new Uint32Array(1))[0];
+    const id = freshId();
     callbacks.set(id, once
       ? function (data) {
         callbacks.delete(id);

@@ -20,6 +20,7 @@
   const ownKeys = Object.keys;
   const isView = ArrayBuffer.isView;
   const isArray = Array.isArray;
+  const isInteger = Number.isInteger;
   const reservedHeaders = ['content-type', 'host-callback', 'host-error', 'host-invoke-key'];
   const channelAtStart = window.hostChannel;
 
@@ -48,14 +49,40 @@
     return text === undefined ? 'null' : text;
   }
 
-  // Bytes travel as they are. A plain array goes as the bytes of its values: as text
-  // it would arrive as "1,2,3".
+  // A plain array is a payload of bytes, one per value. Anything else in it is refused:
+  // storing 256 or "a" into bytes would quietly hand the command other data than the
+  // page gave.
+  function arrayBytes(values) {
+    const bytes = new Uint8Array(values.length);
+    for (let i = 0; i < values.length; i++) {
+      const value = values[i];
+      if (typeof value !== 'number' || !isInteger(value) || value < 0 || value > 255) {
+        throw new TypeError(
+          'An array payload holds bytes: item ' + i + ' is not an integer from 0 to 255.',
+        );
+      }
+      bytes[i] = value;
+    }
+    return bytes;
+  }
+
+  // Arrays and views of any kind become the bytes they stand for, so both transports
+  // send the same values: the custom scheme as a body, the channel as a JSON array.
+  function payloadOf(message) {
+    const payload = message.payload;
+    if (isArray(payload)) {
+      return arrayBytes(payload);
+    }
+    if (isView(payload)) {
+      return new Uint8Array(payload.buffer, payload.byteOffset, payload.byteLength);
+    }
+    return payload;
+  }
+
+  // Bytes travel as they are.
   function encodeBody(payload) {
     if (payload instanceof ArrayBuffer || isView(payload)) {
       return { body: payload, type: 'application/octet-stream' };
-    }
-    if (isArray(payload)) {
-      return { body: new Uint8Array(payload), type: 'application/octet-stream' };
     }
     return { body: stringify(payload, replacer), type: 'application/json' };
   }
@@ -87,33 +114,44 @@
     return response.arrayBuffer();
   }
 
-  async function sendOverScheme(message, encoded) {
-    let id;
-    let value;
+  async function sendOverScheme(message, payload, encoded) {
+    let response;
     try {
-      const response = await fetchResource(internals.convertFileSrc(message.cmd, 'hostcall'), {
+      response = await fetchResource(internals.convertFileSrc(message.cmd, 'hostcall'), {
         __proto__: null,
         method: 'POST',
         body: encoded.body,
         headers: requestHeaders(message, encoded.type),
       });
-      id = response.headers.get('Host-Response') === 'ok' ? message.callback : message.error;
-      const type = (response.headers.get('Content-Type') || '').split(',')[0];
-      value = await readBody(response, type);
     } catch (error) {
       console.warn(
         'The custom-scheme transport failed; this page sends its calls over the message channel from now on.',
         error,
       );
       schemeFailed = true;
-      sendOverChannel(message);
+      try {
+        sendOverChannel(message, payload);
+      } catch (channelError) {
+        internals.runCallback(message.error, channelError);
+      }
       return;
     }
-    // Outside the try: a callback that throws must not send the call a second time.
+    // The host has answered, so the command has run: from here on a failure settles the
+    // call, since sending it again could run the command twice.
+    let id = response.headers.get('Host-Response') === 'ok' ? message.callback : message.error;
+    let value;
+    try {
+      const type = (response.headers.get('Content-Type') || '').split(',')[0];
+      value = await readBody(response, type);
+    } catch (error) {
+      id = message.error;
+      value = 'The reply to ' + message.cmd + ' could not be read: ' + String(error);
+    }
+    // Outside the try: a callback that throws must not touch the outcome.
     internals.runCallback(id, value);
   }
 
-  function sendOverChannel(message) {
+  function sendOverChannel(message, payload) {
     const options = { ...message.options, customProtocolIpcBlocked: schemeFailed };
     // Written piece by piece so the key goes through no replacer and no toJSON.
     const text =
@@ -121,21 +159,28 @@
       ',"callback":' + json(message.callback) +
       ',"error":' + json(message.error) +
       ',"options":' + json(options) +
-      ',"payload":' + json(message.payload) +
+      ',"payload":' + json(payload) +
       ',"__HOST_INVOKE_KEY__":' + stringify(key) +
       '}';
-    (channelAtStart || window.hostChannel).postMessage(text);
+    // Only the channel that was there before any page script: one a page put up later
+    // would be handed the key.
+    if (!channelAtStart) {
+      throw new Error('The message channel to the host is missing.');
+    }
+    channelAtStart.postMessage(text);
   }
 
   Object.defineProperty(internals, 'postMessage', {
     value: function postMessage(message) {
+      // Checked and encoded before anything is sent: a payload that cannot be sent (an
+      // array of non-bytes, a cycle, a BigInt) throws to the caller, on either
+      // transport, instead of being mistaken for a blocked scheme.
+      const payload = payloadOf(message);
       if (schemeFailed) {
-        sendOverChannel(message);
+        sendOverChannel(message, payload);
         return;
       }
-      // Encoded before anything is sent: a payload JSON cannot write (a cycle, a
-      // BigInt) throws to the caller instead of being mistaken for a blocked scheme.
-      sendOverScheme(message, encodeBody(message.payload));
+      sendOverScheme(message, payload, encodeBody(payload));
     },
   });
 })();

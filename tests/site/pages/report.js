@@ -16,4 +16,9 @@ function globals() {
   };
 }
 function click(id) { document.getElementById(id).click(); }
+// A click as the page dispatches it, with modifier keys when asked.
+function press(id, init) {
+  const link = document.getElementById(id);
+  link.dispatchEvent(new MouseEvent("click", Object.assign({ bubbles: true, cancelable: true, button: 0 }, init)));
+}
 function later(ms, fn) { setTimeout(fn, ms); }
