@@ -4,7 +4,9 @@
 # dictionary entries libFuzzer recommends at the end are added to the room's own.
 #
 #   fuzz/long.sh [executions per target, default 10000000] [targets at once, default 3]
+#                [target...]
 #
+# Names after the numbers run those targets only, in that order (default: all of them).
 # MOORHAVEN_FUZZ_STORE names the kept folder (default fuzz-corpus at the top of the
 # source tree): <target>/ is the corpus, <target>.dict the dictionary the next run uses,
 # <target>.log the last run's output, <target>-crash-* (and leak-, timeout-, oom-) what
@@ -16,6 +18,7 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 runs=${1:-10000000}
 parallel=${2:-3}
+shift $(($# < 2 ? $# : 2))
 store=${MOORHAVEN_FUZZ_STORE:-"$fuzz_here/fuzz-corpus"}
 
 fuzz_configure
@@ -66,6 +69,20 @@ run_target() {
     "$(find "$corpus" -type f | wc -l)" "$((after - before))" "$status" >"$store/$name.summary"
 }
 
+# The targets to run, as lines of fuzz_targets.txt.
+chosen="$store/targets.txt"
+if [ $# -eq 0 ]; then
+  cp "$fuzz_build/fuzz_targets.txt" "$chosen"
+else
+  : >"$chosen"
+  for name in "$@"; do
+    if ! grep "^$name " "$fuzz_build/fuzz_targets.txt" >>"$chosen"; then
+      echo "$0: no fuzz target $name" >&2
+      exit 2
+    fi
+  done
+fi
+
 status=0
 while read -r name binary source; do
   [ -n "$name" ] || continue
@@ -74,7 +91,7 @@ while read -r name binary source; do
   done
   echo "== $name: $runs executions (log: $store/$name.log)"
   run_target "$name" "$binary" "$source" &
-done <"$fuzz_build/fuzz_targets.txt"
+done <"$chosen"
 wait
 
 echo
@@ -84,5 +101,5 @@ while read -r name _; do
   if ! grep -q 'findings 0  exit 0$' "$store/$name.summary"; then
     status=1
   fi
-done <"$fuzz_build/fuzz_targets.txt"
+done <"$chosen"
 exit $status

@@ -4,6 +4,8 @@
 #include "main/site_record.hpp"
 #include "main/startup.hpp"
 
+#include <utility>
+
 namespace moorhaven {
 
 StartupHooks system_hooks() {
@@ -16,6 +18,12 @@ StartupHooks system_hooks() {
       .local_app_data_folder = os::local_app_data_folder,
       .fatal = [](std::string_view diagnostic) { fatal_stop(diagnostic); },
   };
+}
+
+SiteRecord load_site_record() {
+  auto record = parse_site_record(builtin::site_record_text);
+  if (!record) fatal_stop(record.error().message);
+  return std::move(*record);
 }
 
 int run_client() {
