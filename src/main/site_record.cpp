@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "url/encoding.hpp"
+
 namespace moorhaven {
 
 namespace {
@@ -16,33 +18,10 @@ const std::string* string_member(const nlohmann::json& record, const char* key) 
   return member->get_ptr<const std::string*>();
 }
 
-// Length of the UTF-8 sequence that starts at text[at] (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0 where none starts.
+// Length of the well-formed UTF-8 sequence that starts at text[at], or 0.
 std::size_t utf8_sequence(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
+  std::size_t subpart = 0;
+  return url::detail::utf8_sequence_length(text.substr(at), subpart);
 }
 
 std::string hex_byte(unsigned char byte) {
@@ -178,7 +157,8 @@ std::vector<std::string> site_record_warnings(std::string_view text) {
     }
     return true;
   };
-  static_cast<void>(nlohmann::json::parse(text, count, /*allow_exceptions=*/false));
+  [[maybe_unused]] const auto ignored =
+      nlohmann::json::parse(text, count, /*allow_exceptions=*/false);
 
   std::vector<std::string> warnings;
   for (const auto& name : order) {
