@@ -22,7 +22,6 @@ shift $(($# < 2 ? $# : 2))
 store=${MOORHAVEN_FUZZ_STORE:-"$fuzz_here/fuzz-corpus"}
 
 fuzz_configure
-cmake --build "$fuzz_build" --target fuzzers -j "$parallel" >/dev/null
 mkdir -p "$store"
 
 # One target's run; writes its summary line to $store/<target>.summary.
@@ -70,7 +69,8 @@ run_target() {
 }
 
 # The targets to run, as lines of fuzz_targets.txt.
-chosen="$store/targets.txt"
+chosen=$(mktemp)
+trap 'rm -f "$chosen"' EXIT
 if [ $# -eq 0 ]; then
   cp "$fuzz_build/fuzz_targets.txt" "$chosen"
 else
@@ -82,6 +82,9 @@ else
     fi
   done
 fi
+
+# shellcheck disable=SC2046
+cmake --build "$fuzz_build" -j "$parallel" --target $(cut -d' ' -f1 "$chosen") >/dev/null
 
 status=0
 while read -r name binary source; do
