@@ -1,5 +1,6 @@
 #include "main/site_record.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -73,15 +74,20 @@ std::optional<std::string> encoding_error(std::string_view text) {
   return std::nullopt;
 }
 
-// The reader quotes the text it read up to the error ("last read: '…'"), which can be a
-// whole unterminated string of any length; the diagnostic keeps its end, where the
-// error is.
-std::string shorten_last_read(std::string message) {
-  constexpr std::string_view marker = "; last read: '";
+// The reader quotes the text it read up to the error ("last read: '…'", "number overflow
+// parsing '…'"), which can be a whole unterminated string or a number of any length; the
+// diagnostic keeps the quote's end, where the error is.
+std::string shorten_quote(std::string message) {
   constexpr std::size_t keep = 40;
-  const std::size_t begin = message.find(marker);
-  if (begin == std::string::npos) return message;
-  const std::size_t token = begin + marker.size();
+  std::size_t token = std::string::npos;
+  for (std::string_view marker : {"; last read: '", "number overflow parsing '"}) {
+    const std::size_t at = message.find(marker);
+    if (at != std::string::npos) {
+      token = at + marker.size();
+      break;
+    }
+  }
+  if (token == std::string::npos) return message;
   std::size_t end = message.rfind("'; expected ");
   if (end == std::string::npos || end < token) end = message.size() - 1;
   if (end <= token || end - token <= keep + 3) return message;
@@ -89,6 +95,29 @@ std::string shorten_last_read(std::string message) {
   // Never start inside a UTF-8 sequence.
   while (cut < end && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) ++cut;
   return message.substr(0, token) + "..." + message.substr(cut);
+}
+
+// Builds the record's JSON value like the reader's own parse, and remembers where an
+// error was found: only syntax errors carry their line and column in the reader's text,
+// a number too large for it does not.
+struct RecordReader : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+  using json_sax_dom_parser::json_sax_dom_parser;
+  std::size_t error_at = 0;
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& last_token, const Exception& error) {
+    error_at = position;
+    return json_sax_dom_parser::parse_error(position, last_token, error);
+  }
+};
+
+std::string line_and_column(std::string_view text, std::size_t position) {
+  position = std::min(position, text.size());
+  const std::string_view before = text.substr(0, position);
+  const std::size_t line_start =
+      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  const auto lines = std::count(before.begin(), before.end(), '\n');
+  return "line " + std::to_string(lines + 1) + ", column " + std::to_string(position - line_start);
 }
 
 }  // namespace
@@ -125,11 +154,15 @@ std::string printable(std::string_view text) {
 Result<SiteRecord> parse_site_record(std::string_view text) {
   if (auto error = encoding_error(text)) return fail("app.json: " + *error);
   nlohmann::json record;
+  RecordReader reader(record);
   try {
-    record = nlohmann::json::parse(text);
+    nlohmann::json::sax_parse(text, &reader);
   } catch (const nlohmann::json::parse_error& error) {
     // The reader's description already carries the line and column.
-    return fail("app.json: " + printable(shorten_last_read(error.what())));
+    return fail("app.json: " + printable(shorten_quote(error.what())));
+  } catch (const nlohmann::json::exception& error) {
+    return fail("app.json: " + printable(shorten_quote(error.what())) + " at " +
+                line_and_column(text, reader.error_at));
   }
 
   const std::string* url_text = string_member(record, "url");

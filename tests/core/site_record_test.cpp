@@ -113,6 +113,13 @@ TEST(SiteRecord, EncodingAndRawByteFaultsAreNamedAndEscaped) {
       {head + huge + "\xFF\"}",
        "app.json: parse error at line 1, column 5000063: the text is not UTF-8: invalid byte "
        "<0xFF>"},
+      // A number beyond the reader's range threw past the loader: no diagnostic at all.
+      {"{\n  \"url\": 1e400}",
+       "app.json: [json.exception.out_of_range.406] number overflow "
+       "parsing '1e400' at line 2, column 14"},
+      {"{\"name\": 1" + std::string(500, '0') + "}",
+       "app.json: [json.exception.out_of_range.406] number overflow parsing '..." +
+           std::string(40, '0') + "' at line 1, column 510"},
   };
   for (const auto& c : cases) {
     auto record = parse_site_record(c.text);
