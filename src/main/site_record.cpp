@@ -40,25 +40,36 @@ std::optional<std::string> wide_encoding(std::string_view text) {
   if (starts("\0\0\xFE\xFF"sv)) return "UTF-32 (big-endian, with a byte order mark)";
   if (starts("\xFF\xFE"sv)) return "UTF-16 (little-endian, with a byte order mark)";
   if (starts("\xFE\xFF"sv)) return "UTF-16 (big-endian, with a byte order mark)";
-  if (text.size() < 2) return std::nullopt;
+  // Without a mark: a whole number of code units, the first (ASCII) ones half zero.
+  if (text.size() < 2 || text.size() % 2 != 0) return std::nullopt;
   const auto zero = [&](std::size_t i) { return i < text.size() && text[i] == '\0'; };
-  if (text.size() >= 4 && zero(0) && zero(1) && zero(2) && !zero(3)) return "UTF-32 (big-endian)";
-  if (text.size() >= 4 && !zero(0) && zero(1) && zero(2) && zero(3)) {
+  const bool units32 = text.size() % 4 == 0;
+  if (units32 && zero(0) && zero(1) && zero(2) && !zero(3)) return "UTF-32 (big-endian)";
+  if (units32 && !zero(0) && zero(1) && zero(2) && zero(3)) {
     return "UTF-32 (little-endian)";
   }
-  if (zero(0) && !zero(1)) return "UTF-16 (big-endian)";
-  if (!zero(0) && zero(1)) return "UTF-16 (little-endian)";
+  // Two characters where there are that many, so a lone zero byte is not taken for one.
+  const bool two = text.size() >= 4;
+  if (zero(0) && !zero(1) && (!two || (zero(2) && !zero(3)))) return "UTF-16 (big-endian)";
+  if (!zero(0) && zero(1) && (!two || (!zero(2) && zero(3)))) return "UTF-16 (little-endian)";
   return std::nullopt;
 }
 
 // A record that is not UTF-8 fails here, before the JSON reader, which would report the
-// first odd byte as a syntax error (or a UTF-16 text as ending at its second byte).
+// first odd byte as a syntax error (or a UTF-16 text as ending at its second byte), and
+// so does one with a zero byte, which no JSON text holds.
 std::optional<std::string> encoding_error(std::string_view text) {
   if (auto wide = wide_encoding(text)) {
     return "parse error at line 1, column 1: the text is " + *wide + ", not UTF-8";
   }
   std::size_t line = 1, line_start = 0;
   for (std::size_t at = 0; at < text.size();) {
+    // The JSON reader takes a zero byte for the end of the text, so a record would
+    // load with anything after one.
+    if (text[at] == '\0') {
+      return "parse error at line " + std::to_string(line) + ", column " +
+             std::to_string(at - line_start + 1) + ": the text holds a zero byte";
+    }
     const std::size_t length = utf8_sequence(text, at);
     if (length == 0) {
       return "parse error at line " + std::to_string(line) + ", column " +

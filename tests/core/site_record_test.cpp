@@ -113,6 +113,12 @@ TEST(SiteRecord, EncodingAndRawByteFaultsAreNamedAndEscaped) {
       {head + huge + "\xFF\"}",
        "app.json: parse error at line 1, column 5000063: the text is not UTF-8: invalid byte "
        "<0xFF>"},
+      // The reader would stop at a zero byte and take what follows for the end.
+      {std::string("\0{}", 3),
+       "app.json: parse error at line 1, column 1: the text holds a zero byte"},
+      {std::string(R"({"url": "https://a.example/", "domain": "a", "name": "A"})") + '\n' +
+           std::string("\0\"name\": 1}", 12),
+       "app.json: parse error at line 2, column 1: the text holds a zero byte"},
       // A number beyond the reader's range threw past the loader: no diagnostic at all.
       {"{\n  \"url\": 1e400}",
        "app.json: [json.exception.out_of_range.406] number overflow "
