@@ -1,8 +1,12 @@
 #include "main/site_record.hpp"
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
-#include "main/fatal.hpp"
+#include "url/encoding.hpp"
 
 namespace moorhaven {
 
@@ -15,15 +19,161 @@ const std::string* string_member(const nlohmann::json& record, const char* key) 
   return member->get_ptr<const std::string*>();
 }
 
+// Length of the well-formed UTF-8 sequence that starts at text[at], or 0.
+std::size_t utf8_sequence(std::string_view text, std::size_t at) {
+  std::size_t subpart = 0;
+  return url::detail::utf8_sequence_length(text.substr(at), subpart);
+}
+
+std::string hex_byte(unsigned char byte) {
+  char out[8];
+  std::snprintf(out, sizeof out, "<0x%02X>", byte);
+  return out;
+}
+
+// Names the encoding of a record written as UTF-16 or UTF-32, by its byte order mark or,
+// without one, by where the zero bytes of its first (ASCII) characters fall.
+std::optional<std::string> wide_encoding(std::string_view text) {
+  const auto starts = [&](std::string_view prefix) { return text.starts_with(prefix); };
+  using namespace std::string_view_literals;
+  if (starts("\xFF\xFE\0\0"sv)) return "UTF-32 (little-endian, with a byte order mark)";
+  if (starts("\0\0\xFE\xFF"sv)) return "UTF-32 (big-endian, with a byte order mark)";
+  if (starts("\xFF\xFE"sv)) return "UTF-16 (little-endian, with a byte order mark)";
+  if (starts("\xFE\xFF"sv)) return "UTF-16 (big-endian, with a byte order mark)";
+  // Without a mark: a whole number of code units, the first (ASCII) ones half zero.
+  if (text.size() < 2 || text.size() % 2 != 0) return std::nullopt;
+  const auto zero = [&](std::size_t i) { return i < text.size() && text[i] == '\0'; };
+  const bool units32 = text.size() % 4 == 0;
+  if (units32 && zero(0) && zero(1) && zero(2) && !zero(3)) return "UTF-32 (big-endian)";
+  if (units32 && !zero(0) && zero(1) && zero(2) && zero(3)) {
+    return "UTF-32 (little-endian)";
+  }
+  // Two characters where there are that many, so a lone zero byte is not taken for one.
+  const bool two = text.size() >= 4;
+  if (zero(0) && !zero(1) && (!two || (zero(2) && !zero(3)))) return "UTF-16 (big-endian)";
+  if (!zero(0) && zero(1) && (!two || (!zero(2) && zero(3)))) return "UTF-16 (little-endian)";
+  return std::nullopt;
+}
+
+// A record that is not UTF-8 fails here, before the JSON reader, which would report the
+// first odd byte as a syntax error (or a UTF-16 text as ending at its second byte), and
+// so does one with a zero byte, which no JSON text holds.
+std::optional<std::string> encoding_error(std::string_view text) {
+  if (auto wide = wide_encoding(text)) {
+    return "parse error at line 1, column 1: the text is " + *wide + ", not UTF-8";
+  }
+  std::size_t line = 1, line_start = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    // The JSON reader takes a zero byte for the end of the text, so a record would
+    // load with anything after one.
+    if (text[at] == '\0') {
+      return "parse error at line " + std::to_string(line) + ", column " +
+             std::to_string(at - line_start + 1) + ": the text holds a zero byte";
+    }
+    const std::size_t length = utf8_sequence(text, at);
+    if (length == 0) {
+      return "parse error at line " + std::to_string(line) + ", column " +
+             std::to_string(at - line_start + 1) + ": the text is not UTF-8: invalid byte " +
+             hex_byte(static_cast<unsigned char>(text[at]));
+    }
+    if (text[at] == '\n') {
+      ++line;
+      line_start = at + 1;
+    }
+    at += length;
+  }
+  return std::nullopt;
+}
+
+// The reader quotes the text it read up to the error ("last read: '…'", "number overflow
+// parsing '…'"), which can be a whole unterminated string or a number of any length; the
+// diagnostic keeps the quote's end, where the error is.
+std::string shorten_quote(std::string message) {
+  constexpr std::size_t keep = 40;
+  std::size_t token = std::string::npos;
+  for (std::string_view marker : {"; last read: '", "number overflow parsing '"}) {
+    const std::size_t at = message.find(marker);
+    if (at != std::string::npos) {
+      token = at + marker.size();
+      break;
+    }
+  }
+  if (token == std::string::npos) return message;
+  std::size_t end = message.rfind("'; expected ");
+  if (end == std::string::npos || end < token) end = message.size() - 1;
+  if (end <= token || end - token <= keep + 3) return message;
+  std::size_t cut = end - keep;
+  // Never start inside a UTF-8 sequence.
+  while (cut < end && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) ++cut;
+  return message.substr(0, token) + "..." + message.substr(cut);
+}
+
+// Builds the record's JSON value like the reader's own parse, and remembers where an
+// error was found: only syntax errors carry their line and column in the reader's text,
+// a number too large for it does not.
+struct RecordReader : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+  using json_sax_dom_parser::json_sax_dom_parser;
+  std::size_t error_at = 0;
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& last_token, const Exception& error) {
+    error_at = position;
+    return json_sax_dom_parser::parse_error(position, last_token, error);
+  }
+};
+
+std::string line_and_column(std::string_view text, std::size_t position) {
+  position = std::min(position, text.size());
+  const std::string_view before = text.substr(0, position);
+  const std::size_t line_start =
+      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  const auto lines = std::count(before.begin(), before.end(), '\n');
+  return "line " + std::to_string(lines + 1) + ", column " + std::to_string(position - line_start);
+}
+
 }  // namespace
 
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8_sequence(text, at);
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (length == 0) {
+      out += hex_byte(lead);
+      ++at;
+      continue;
+    }
+    // C0 controls, DEL and the C1 controls (U+0080 to U+009F, lead byte 0xC2).
+    unsigned code = 0;
+    if (lead < 0x20 || lead == 0x7F) code = lead;
+    if (lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+      code = static_cast<unsigned char>(text[at + 1]);
+    }
+    if (code != 0 || lead == 0) {
+      char escaped[12];
+      std::snprintf(escaped, sizeof escaped, "<U+%04X>", code);
+      out += escaped;
+    } else {
+      out.append(text, at, length);
+    }
+    at += length;
+  }
+  return out;
+}
+
 Result<SiteRecord> parse_site_record(std::string_view text) {
+  if (auto error = encoding_error(text)) return fail("app.json: " + *error);
   nlohmann::json record;
+  RecordReader reader(record);
   try {
-    record = nlohmann::json::parse(text);
+    nlohmann::json::sax_parse(text, &reader);
   } catch (const nlohmann::json::parse_error& error) {
     // The reader's description already carries the line and column.
-    return fail(std::string("app.json: ") + error.what());
+    return fail("app.json: " + printable(shorten_quote(error.what())));
+  } catch (const nlohmann::json::exception& error) {
+    return fail("app.json: " + printable(shorten_quote(error.what())) + " at " +
+                line_and_column(text, reader.error_at));
   }
 
   const std::string* url_text = string_member(record, "url");
@@ -39,10 +189,33 @@ Result<SiteRecord> parse_site_record(std::string_view text) {
   return SiteRecord{*name, std::move(*url), *domain};
 }
 
-SiteRecord load_site_record() {
-  auto record = parse_site_record(builtin::site_record_text);
-  if (!record) fatal_stop(record.error().message);
-  return std::move(*record);
+std::vector<std::string> site_record_warnings(std::string_view text) {
+  // The reader keeps the last of duplicated members and says nothing, so the build names
+  // them: an edit to the first copy would otherwise change nothing.
+  std::map<std::string, int> seen;
+  std::vector<std::string> order;
+  const auto count = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& key) {
+    if (event == nlohmann::json::parse_event_t::key && depth == 1 && key.is_string()) {
+      const auto& name = key.get_ref<const std::string&>();
+      if (seen[name]++ == 1) order.push_back(name);
+    }
+    return true;
+  };
+  [[maybe_unused]] const auto ignored =
+      nlohmann::json::parse(text, count, /*allow_exceptions=*/false);
+
+  std::vector<std::string> warnings;
+  for (const auto& name : order) {
+    std::string shown = printable(name);
+    if (shown.size() > 80) {
+      std::size_t cut = 77;
+      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+      shown = shown.substr(0, cut) + "...";
+    }
+    warnings.push_back("member \"" + shown + "\" appears " + std::to_string(seen[name]) +
+                       " times; a start uses the last one");
+  }
+  return warnings;
 }
 
 }  // namespace moorhaven

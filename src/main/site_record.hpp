@@ -2,6 +2,7 @@
 // The site this client shows: a small JSON record built into the executable.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.hpp"
 #include "url/url.hpp"
@@ -15,8 +16,19 @@ struct SiteRecord {
 };
 
 // Reads a record's text. The error is the start-up diagnostic, checked in a fixed
-// order: the JSON itself, then "url", "domain", "name".
+// order: the JSON itself (UTF-8 only), then "url", "domain", "name". The build runs
+// the same function over the record (cmake/site_record_check), so a faulty record
+// never becomes a client.
 Result<SiteRecord> parse_site_record(std::string_view text);
+
+// What the build says about a record that loads but is probably not what its writer
+// meant: members named more than once.
+std::vector<std::string> site_record_warnings(std::string_view text);
+
+// The text for a one-line diagnostic: control characters become <U+XXXX> and bytes
+// that are not UTF-8 <0xXX>, so nothing from a record or a path can steer a terminal
+// or break the line.
+std::string printable(std::string_view text);
 
 // Reads the record built into this executable; a faulty record is a fatal stop.
 SiteRecord load_site_record();

@@ -17,11 +17,6 @@ std::string percent_decode(std::string_view input) {
   return out;
 }
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at the start of text, or 0. The bounds on the
-// second byte are the Encoding Standard's: no overlong forms, no surrogates, nothing
-// above U+10FFFF.
 std::size_t utf8_sequence_length(std::string_view text, std::size_t& maximal_subpart) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
@@ -52,8 +47,6 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t& maximal_sub
   }
   return needed + 1;
 }
-
-}  // namespace
 
 bool repair_utf8(std::string_view input, std::string& out) {
   std::size_t i = 0;

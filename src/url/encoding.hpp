@@ -131,6 +131,11 @@ constexpr int special_scheme_port(std::string_view scheme) {
 // URL Standard #percent-decode
 std::string percent_decode(std::string_view input);
 
+// Length of the well-formed UTF-8 sequence at the start of text, or 0; maximal_subpart
+// is the length of the longest start of one (at least 1). The bounds on the second byte
+// are the Encoding Standard's: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t& maximal_subpart);
+
 // Replaces every ill-formed UTF-8 sequence by U+FFFD, as the Encoding Standard's UTF-8
 // decoder does; returns false and leaves out alone when the text is already well formed.
 bool repair_utf8(std::string_view input, std::string& out);
