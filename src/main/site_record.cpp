@@ -87,25 +87,23 @@ std::optional<std::string> encoding_error(std::string_view text) {
 
 // The reader quotes the text it read up to the error ("last read: '…'", "number overflow
 // parsing '…'"), which can be a whole unterminated string or a number of any length; the
-// diagnostic keeps the quote's end, where the error is.
-std::string shorten_quote(std::string message) {
+// diagnostic keeps the quote's end, where the error is. The quoted text is taken from the
+// reader itself, never searched for in the message: a record's string may hold anything,
+// a quote mark and "; expected" included.
+std::string shorten_quote(std::string message, std::string_view token) {
   constexpr std::size_t keep = 40;
-  std::size_t token = std::string::npos;
+  if (token.size() <= keep + 3) return message;
   for (std::string_view marker : {"; last read: '", "number overflow parsing '"}) {
     const std::size_t at = message.find(marker);
-    if (at != std::string::npos) {
-      token = at + marker.size();
-      break;
-    }
+    if (at == std::string::npos) continue;
+    const std::size_t start = at + marker.size();
+    if (message.compare(start, token.size(), token) != 0) continue;
+    std::size_t cut = token.size() - keep;
+    // Never start inside a UTF-8 sequence.
+    while (cut < token.size() && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) ++cut;
+    return message.replace(start, token.size(), "..." + std::string(token.substr(cut)));
   }
-  if (token == std::string::npos) return message;
-  std::size_t end = message.rfind("'; expected ");
-  if (end == std::string::npos || end < token) end = message.size() - 1;
-  if (end <= token || end - token <= keep + 3) return message;
-  std::size_t cut = end - keep;
-  // Never start inside a UTF-8 sequence.
-  while (cut < end && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) ++cut;
-  return message.substr(0, token) + "..." + message.substr(cut);
+  return message;
 }
 
 // Builds the record's JSON value like the reader's own parse, and remembers where an
@@ -114,11 +112,13 @@ std::string shorten_quote(std::string message) {
 struct RecordReader : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
   using json_sax_dom_parser::json_sax_dom_parser;
   std::size_t error_at = 0;
+  std::string last_token;
 
   template <class Exception>
-  bool parse_error(std::size_t position, const std::string& last_token, const Exception& error) {
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
     error_at = position;
-    return json_sax_dom_parser::parse_error(position, last_token, error);
+    last_token = token;
+    return json_sax_dom_parser::parse_error(position, token, error);
   }
 };
 
@@ -170,9 +170,9 @@ Result<SiteRecord> parse_site_record(std::string_view text) {
     nlohmann::json::sax_parse(text, &reader);
   } catch (const nlohmann::json::parse_error& error) {
     // The reader's description already carries the line and column.
-    return fail("app.json: " + printable(shorten_quote(error.what())));
+    return fail("app.json: " + printable(shorten_quote(error.what(), reader.last_token)));
   } catch (const nlohmann::json::exception& error) {
-    return fail("app.json: " + printable(shorten_quote(error.what())) + " at " +
+    return fail("app.json: " + printable(shorten_quote(error.what(), reader.last_token)) + " at " +
                 line_and_column(text, reader.error_at));
   }
 

@@ -110,6 +110,11 @@ TEST(SiteRecord, EncodingAndRawByteFaultsAreNamedAndEscaped) {
                         "1, column 5000063: syntax error while parsing value - invalid "
                         "string: missing closing quote; last read: '" +
                         last_read + "'"},
+      // A string that itself holds the reader's "'; expected " is still cut at its end.
+      {head + "'; expected " + huge, json_error +
+                                         "1, column 5000075: syntax error while parsing value - "
+                                         "invalid string: missing closing quote; last read: '" +
+                                         last_read + "'"},
       {head + huge + "\xFF\"}",
        "app.json: parse error at line 1, column 5000063: the text is not UTF-8: invalid byte "
        "<0xFF>"},
