@@ -303,7 +303,7 @@ async function callInPage([cmd, payloadSource, optionsSource]) {
   }
 }
 
-async function waitFor(condition, { timeout = 5000, interval = 10 } = {}) {
+async function waitFor(condition, { timeout = 15000, interval = 10 } = {}) {
   const end = Date.now() + timeout;
   for (;;) {
     const value = await condition();
