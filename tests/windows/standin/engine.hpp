@@ -12,7 +12,7 @@ namespace standin {
 using Headers = std::vector<std::pair<std::wstring, std::wstring>>;
 
 // A request as the page would send it; the body is kept as bytes.
-struct RequestSpec {
+struct ScriptedRequest {
   std::wstring method;
   std::wstring uri;
   Headers headers;
@@ -57,7 +57,7 @@ class WebView final : public Object<ICoreWebView2_22, Stub_ICoreWebView2_22<ICor
   // The events the scenario raises; each logs what the program answered and then calls
   // `done` (for a request, once the program has answered or has given up).
   void raise_navigation_starting(const std::wstring& uri, bool user_initiated);
-  void raise_web_resource_requested(const RequestSpec& request, std::function<void()> done);
+  void raise_web_resource_requested(const ScriptedRequest& request, std::function<void()> done);
   void raise_web_message(const std::wstring& source, const std::wstring& text);
   void raise_new_window(const std::wstring& uri);
   void raise_window_close();
@@ -103,7 +103,7 @@ ICoreWebView2NavigationStartingEventArgs* make_navigation_args(const std::wstrin
                                                                bool user_initiated);
 // `completed` runs once the program has answered: when its handlers return, or when the
 // deferral it took completes (then later, on the UI thread).
-ICoreWebView2WebResourceRequestedEventArgs* make_resource_args(const RequestSpec& request,
+ICoreWebView2WebResourceRequestedEventArgs* make_resource_args(const ScriptedRequest& request,
                                                                std::function<void()> completed);
 void handlers_returned(ICoreWebView2WebResourceRequestedEventArgs* args);
 ICoreWebView2WebMessageReceivedEventArgs* make_message_args(const std::wstring& source,

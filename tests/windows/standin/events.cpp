@@ -184,19 +184,19 @@ class Request final
     : public Object<ICoreWebView2WebResourceRequest,
                     Stub_ICoreWebView2WebResourceRequest<ICoreWebView2WebResourceRequest>> {
  public:
-  explicit Request(const RequestSpec& spec)
-      : spec_(spec), headers_(new RequestHeaders(spec.headers)) {
-    if (!spec.body.empty()) {
-      content_ = Ref<IStream>(SHCreateMemStream(reinterpret_cast<const BYTE*>(spec.body.data()),
-                                                static_cast<UINT>(spec.body.size())));
+  explicit Request(const ScriptedRequest& scripted)
+      : scripted_(scripted), headers_(new RequestHeaders(scripted.headers)) {
+    if (!scripted.body.empty()) {
+      content_ = Ref<IStream>(SHCreateMemStream(reinterpret_cast<const BYTE*>(scripted.body.data()),
+                                                static_cast<UINT>(scripted.body.size())));
     }
   }
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
-    *uri = co_string(spec_.uri);
+    *uri = co_string(scripted_.uri);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) override {
-    *method = co_string(spec_.method);
+    *method = co_string(scripted_.method);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override {
@@ -211,7 +211,7 @@ class Request final
   }
 
  private:
-  RequestSpec spec_;
+  ScriptedRequest scripted_;
   Ref<RequestHeaders> headers_;
   Ref<IStream> content_;
 };
@@ -238,8 +238,8 @@ class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventA
                                          Stub_ICoreWebView2WebResourceRequestedEventArgs<
                                              ICoreWebView2WebResourceRequestedEventArgs>> {
  public:
-  ResourceArgs(const RequestSpec& spec, std::function<void()> completed)
-      : request_(new Request(spec)), completed_(std::move(completed)) {}
+  ResourceArgs(const ScriptedRequest& scripted, std::function<void()> completed)
+      : request_(new Request(scripted)), completed_(std::move(completed)) {}
   HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
     request_->AddRef();
     *request = request_.get();
@@ -448,7 +448,7 @@ ICoreWebView2NewWindowRequestedEventArgs* make_new_window_args(const std::wstrin
   return new NewWindowArgs(uri);
 }
 
-ICoreWebView2WebResourceRequestedEventArgs* make_resource_args(const RequestSpec& request,
+ICoreWebView2WebResourceRequestedEventArgs* make_resource_args(const ScriptedRequest& request,
                                                                std::function<void()> completed) {
   return new ResourceArgs(request, std::move(completed));
 }

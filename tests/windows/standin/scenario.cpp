@@ -117,7 +117,7 @@ void play_from(Ref<WebView> view, std::size_t index) {
       view->raise_navigation_starting(to_wide(step["navigate"].get<std::string>()), true);
     } else if (step.contains("request")) {
       const std::wstring key = view->invoke_key();
-      RequestSpec request{to_wide(step.value("method", "GET")),
+      ScriptedRequest request{to_wide(step.value("method", "GET")),
                           to_wide(step["request"].get<std::string>()),
                           {},
                           to_utf8(with_key(step.value("body", ""), key))};

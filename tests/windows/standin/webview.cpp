@@ -264,7 +264,7 @@ void WebView::raise_navigation_starting(const std::wstring& uri, bool user_initi
   log_line("event NavigationStarting " + quote(uri) + " cancel " + bool_text(cancel));
 }
 
-void WebView::raise_web_resource_requested(const RequestSpec& request, std::function<void()> done) {
+void WebView::raise_web_resource_requested(const ScriptedRequest& request, std::function<void()> done) {
   const std::string described =
       "event WebResourceRequested " + quote(request.method) + " " + quote(request.uri);
   if (!filtered(request.uri)) {
