@@ -118,9 +118,9 @@ void play_from(Ref<WebView> view, std::size_t index) {
     } else if (step.contains("request")) {
       const std::wstring key = view->invoke_key();
       ScriptedRequest request{to_wide(step.value("method", "GET")),
-                          to_wide(step["request"].get<std::string>()),
-                          {},
-                          to_utf8(with_key(step.value("body", ""), key))};
+                              to_wide(step["request"].get<std::string>()),
+                              {},
+                              to_utf8(with_key(step.value("body", ""), key))};
       const json headers = step.value("headers", json::object());
       for (const auto& [name, value] : headers.items()) {
         request.headers.emplace_back(to_wide(name), with_key(value.get<std::string>(), key));
