@@ -104,6 +104,17 @@ def compare(args, display, server):
         onload, pss = medians[name]
         print(f"  {name:8} {onload:7.1f} ms  {onload / surf_time:5.2f}x surf"
               f"   {pss:6.1f} MiB  {pss / surf_pss:5.2f}x surf")
+    print("  tree PSS by process (medians):")
+    for name in names:
+        by_process = {}
+        for r in results[name]:
+            summed = {}
+            for process, pss in r["processes"]:
+                summed[process] = summed.get(process, 0.0) + pss
+            for process, pss in summed.items():
+                by_process.setdefault(process, []).append(pss)
+        print(f"    {name:8} " + ", ".join(
+            f"{process} {ds.median(values):.1f} MiB" for process, values in by_process.items()))
     print(f"  load average while running: {os.getloadavg()[0]:.2f} "
           f"(other work on the machine shifts every figure; the ratios matter)")
 
