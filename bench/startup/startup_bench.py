@@ -8,6 +8,11 @@ the machine's load falls on all three alike; medians are printed with the ratios
 surf. --baseline-client adds another build of the client to the turns, so a change
 is measured against the code before it under the same load.
 
+Every browser draws the client's window size, 1280x820: chromium is asked with
+--window-size, and surf, whose window is a fixed 800x600, is resized by a preloaded
+library (--surf-own-size leaves it at 800x600). The memory and the drawing of a page grow
+with the window's area, so browsers at two sizes would measure the sizes.
+
 --breakdown runs only the client, with a preloaded library that timestamps its steps,
 and prints the median time of each step.
 """
@@ -22,6 +27,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import desktop_session as ds  # noqa: E402
 
 PORT = 47390
+WINDOW_SIZE = (1280, 820)  # the client's main window
 ADDRESS = f"http://127.0.0.1:{PORT}/bench.html"
 PAGE = b"""<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>Start-up bench</title>
@@ -42,7 +48,7 @@ def commands(args, home):
         "surf": ["surf", ADDRESS],
         "chromium": ["chromium", f"--app={ADDRESS}", f"--user-data-dir={home}/chromium",
                      "--no-first-run", "--no-default-browser-check", "--password-store=basic",
-                     "--window-size=1280,820"] + (["--no-sandbox"] if os.getuid() == 0 else []),
+                     f"--window-size={WINDOW_SIZE[0]},{WINDOW_SIZE[1]}"] + (["--no-sandbox"] if os.getuid() == 0 else []),
     }
 
 
@@ -50,6 +56,9 @@ def run_once(name, display, server, args, preload=None):
     home, env = ds.fresh_home(display)
     if preload:
         env["LD_PRELOAD"] = preload
+    if name == "surf" and not args.surf_own_size:
+        env["LD_PRELOAD"] = args.window_size_library
+        env["MOORHAVEN_BENCH_WINDOW_SIZE"] = f"{WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}"
     argv = commands(args, home)[name]
     since = server.mark()
     stderr = subprocess.PIPE if preload else subprocess.DEVNULL
@@ -152,9 +161,13 @@ def main():
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--baseline-client",
                         help="another build of the client (an older commit, say), run in turn too")
+    parser.add_argument("--window-size-library", required=True)
+    parser.add_argument("--surf-own-size", action="store_true",
+                        help="leave surf's window at its own 800x600")
     parser.add_argument("--breakdown", action="store_true")
     args = parser.parse_args()
     args.trace_library = os.path.abspath(args.trace_library)
+    args.window_size_library = os.path.abspath(args.window_size_library)
     if args.runs < 1:
         parser.error("--runs must be at least 1")
     display = ds.Display()
