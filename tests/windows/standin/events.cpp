@@ -39,16 +39,6 @@ class HeaderIterator final : public Object<ICoreWebView2HttpHeadersCollectionIte
   std::size_t at_ = 0;
 };
 
-// What both kinds of header collection answer the same way.
-HRESULT find_header(const Headers& headers, LPCWSTR name, LPWSTR* value) {
-  if (name == nullptr || value == nullptr) return E_INVALIDARG;
-  *value = nullptr;
-  for (const auto& [n, v] : headers) {
-    if (same_name(n, name)) return hand_out(v, value);
-  }
-  return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-}
-
 Headers headers_named(const Headers& headers, LPCWSTR name) {
   Headers found;
   for (const auto& header : headers) {
@@ -57,49 +47,25 @@ Headers headers_named(const Headers& headers, LPCWSTR name) {
   return found;
 }
 
-class RequestHeaders final : public Object<ICoreWebView2HttpRequestHeaders> {
+// What the request's and the response's header collections answer alike.
+template <class I>
+class HeaderCollection : public Object<I> {
  public:
-  explicit RequestHeaders(Headers headers) : headers_(std::move(headers)) {}
   HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override {
-    return find_header(headers_, name, value);
-  }
-  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name,
-                                       ICoreWebView2HttpHeadersCollectionIterator** out) override {
-    *out = new HeaderIterator(headers_named(headers_, name));
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override {
-    *value = !headers_named(headers_, name).empty();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** out) override {
-    *out = new HeaderIterator(headers_);
-    return S_OK;
-  }
-
- private:
-  Headers headers_;
-};
-
-class ResponseHeaders final : public Object<ICoreWebView2HttpResponseHeaders> {
- public:
-  HRESULT STDMETHODCALLTYPE AppendHeader(LPCWSTR name, LPCWSTR value) override {
-    const HRESULT result =
-        call("ICoreWebView2HttpResponseHeaders.AppendHeader", quote(name) + " " + quote(value));
-    if (SUCCEEDED(result) && name != nullptr && value != nullptr) headers.emplace_back(name, value);
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override {
-    *value = !headers_named(headers, name).empty();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override {
-    return find_header(headers, name, value);
+    if (name == nullptr || value == nullptr) return E_INVALIDARG;
+    *value = nullptr;
+    for (const auto& [n, v] : headers) {
+      if (same_name(n, name)) return hand_out(v, value);
+    }
+    return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
   }
   HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name,
                                        ICoreWebView2HttpHeadersCollectionIterator** out) override {
     *out = new HeaderIterator(headers_named(headers, name));
     return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override {
+    return hand_out(!headers_named(headers, name).empty(), value);
   }
   HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** out) override {
     *out = new HeaderIterator(headers);
@@ -107,6 +73,21 @@ class ResponseHeaders final : public Object<ICoreWebView2HttpResponseHeaders> {
   }
 
   Headers headers;
+};
+
+class RequestHeaders final : public HeaderCollection<ICoreWebView2HttpRequestHeaders> {
+ public:
+  explicit RequestHeaders(Headers scripted) { headers = std::move(scripted); }
+};
+
+class ResponseHeaders final : public HeaderCollection<ICoreWebView2HttpResponseHeaders> {
+ public:
+  HRESULT STDMETHODCALLTYPE AppendHeader(LPCWSTR name, LPCWSTR value) override {
+    const HRESULT result =
+        call("ICoreWebView2HttpResponseHeaders.AppendHeader", quote(name) + " " + quote(value));
+    if (SUCCEEDED(result) && name != nullptr && value != nullptr) headers.emplace_back(name, value);
+    return result;
+  }
 };
 
 class Response final : public Object<ICoreWebView2WebResourceResponse> {
