@@ -2,13 +2,15 @@
 # Shared by the end-to-end shell tests (sourced, not run): a run's own throwaway
 # session and the tally of its checks.
 #
-#   session_start <name>        a folder of the run's own ($work) and a HOME inside it;
-#                               everything below is undone when the script exits, and
-#                               KEEP=1 keeps the folder for a look afterwards
+#   session_start <name>        a folder of the run's own ($work), with $work/home as
+#                               the HOME of what it starts; everything below is undone
+#                               when the script exits, and KEEP=1 keeps the folder
 #   start_display <W>x<H>       a virtual X display ($DISPLAY) with a window manager
 #   start_wine                  a Wine prefix of the run's own, booted, its environment
-#                               exported for every later wine call
-#   check <what> <command...>   runs the command and counts it as a failure if it fails
+#                               (HOME included) exported for every later wine call
+#   check <what> <command...>   runs the command and counts it as a failure if it fails;
+#                               equals, matches and absent say what differed
+#   wait_window <title> <s>     the X id of the window with that exact title
 #   finish <label>              the summary line; exits 1 when any check failed
 #
 # A script with more to undo defines session_cleanup; it runs first on exit.
