@@ -64,23 +64,6 @@ std::vector<std::string> dragged_files(IDataObject* data) {
   return paths;
 }
 
-HRESULT STDMETHODCALLTYPE DropTarget::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == __uuidof(IUnknown) || iid == __uuidof(IDropTarget)) {
-    *out = static_cast<IDropTarget*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE DropTarget::Release() {
-  const ULONG left = --count_;
-  if (left == 0) delete this;
-  return left;
-}
-
 void DropTarget::report(DragDropEvent::Kind kind, std::vector<std::string> paths, POINTL point) {
   if (!report_) return;
   DragDropEvent event{.kind = kind, .paths = std::move(paths), .position = {}};

@@ -2,11 +2,11 @@
 // The host's drop target, registered in place of the engine's on its windows: drags
 // that carry files are reported to the host and never reach the page; every other drag
 // is refused, so nothing is ever dropped into the page.
-#include <atomic>
 #include <string>
 #include <vector>
 
 #include "webview/web_view_settings.hpp"
+#include "webview2/com_object.hpp"
 #include "webview2/com_ptr.hpp"
 
 namespace moorhaven::webview2 {
@@ -16,9 +16,11 @@ class DropTarget final : public IDropTarget {
   // `view` is the window positions are measured from.
   DropTarget(HWND view, DragDropHandler report) : view_(view), report_(std::move(report)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    return query_interface<IDropTarget>(this, iid, out);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return count_.add(); }
+  ULONG STDMETHODCALLTYPE Release() override { return count_.release(this); }
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
                                       DWORD* effect) override;
@@ -33,7 +35,7 @@ class DropTarget final : public IDropTarget {
   HWND view_;
   DragDropHandler report_;
   bool files_ = false;  // the current drag carries files
-  std::atomic<ULONG> count_ = 1;
+  RefCount count_;
 };
 
 // The paths of the files a drag carries: a classic file list first, else a shell item

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "webview2/com_object.hpp"
+
 namespace moorhaven::webview2 {
 namespace {
 
@@ -21,26 +23,11 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   explicit EnvironmentOptions(EnvironmentSettings settings) : s_(std::move(settings)) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(ICoreWebView2EnvironmentOptions)) {
-      *out = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-    } else if (iid == __uuidof(ICoreWebView2EnvironmentOptions6)) {
-      *out = static_cast<ICoreWebView2EnvironmentOptions6*>(this);
-    } else if (iid == __uuidof(ICoreWebView2EnvironmentOptions8)) {
-      *out = static_cast<ICoreWebView2EnvironmentOptions8*>(this);
-    } else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+    return query_interface<ICoreWebView2EnvironmentOptions, ICoreWebView2EnvironmentOptions6,
+                           ICoreWebView2EnvironmentOptions8>(this, iid, out);
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return count_.add(); }
+  ULONG STDMETHODCALLTYPE Release() override { return count_.release(this); }
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return copy_or_null(s_.additional_browser_arguments, value);
@@ -97,7 +84,7 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   EnvironmentSettings s_;
   // The member signs in to the site itself, never with the system's account.
   bool single_sign_on_ = false;
-  std::atomic<ULONG> count_ = 1;
+  RefCount count_;
 };
 
 }  // namespace

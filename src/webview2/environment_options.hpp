@@ -2,7 +2,6 @@
 // The environment options object the engine reads when it starts: implemented by the
 // program. Versions 6 (browser extensions) and 8 (scroll-bar style) are separate
 // interfaces beside the first, not a chain, so the object answers for each.
-#include <atomic>
 #include <string>
 
 #include "webview2/com_ptr.hpp"

@@ -2,10 +2,10 @@
 // Completion and event handlers from lambdas: one small reference-counted object per
 // handler, answering QueryInterface for IUnknown and its one interface. The engine holds
 // a reference for as long as it may still call, so the lambda lives exactly that long.
-#include <atomic>
 #include <type_traits>
 #include <utility>
 
+#include "webview2/com_object.hpp"
 #include "webview2/com_ptr.hpp"
 
 namespace moorhaven::webview2 {
@@ -22,21 +22,10 @@ class Handler<I, F, HRESULT (STDMETHODCALLTYPE I::*)(Args...)> final : public I 
   explicit Handler(F f) : f_(std::move(f)) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(I)) {
-      *out = static_cast<I*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return query_interface<I>(this, iid, out);
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return count_.add(); }
+  ULONG STDMETHODCALLTYPE Release() override { return count_.release(this); }
 
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
     if constexpr (std::is_void_v<std::invoke_result_t<F&, Args...>>) {
@@ -49,7 +38,7 @@ class Handler<I, F, HRESULT (STDMETHODCALLTYPE I::*)(Args...)> final : public I 
 
  private:
   F f_;
-  std::atomic<ULONG> count_ = 1;
+  RefCount count_;
 };
 
 }  // namespace detail

@@ -68,35 +68,20 @@ F* find_function(HMODULE module, const char* name) {
   return reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-struct HandleCloser {
-  void operator()(HANDLE h) const { CloseHandle(h); }
+// Owners of handles: each gives its handle to the system call that releases it.
+template <class Handle, auto release>
+struct ReleasedWith {
+  void operator()(Handle h) const { release(h); }
 };
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+template <class Handle, auto release>
+using Unique = std::unique_ptr<std::remove_pointer_t<Handle>, ReleasedWith<Handle, release>>;
 
-struct LibraryFreer {
-  void operator()(HMODULE m) const { FreeLibrary(m); }
-};
-using UniqueLibrary = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryFreer>;
-
-struct GdiObjectDeleter {
-  void operator()(HGDIOBJ o) const { DeleteObject(o); }
-};
-using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
-
-struct IconDestroyer {
-  void operator()(HICON i) const { DestroyIcon(i); }
-};
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
-
-struct DcDeleter {
-  void operator()(HDC dc) const { DeleteDC(dc); }
-};
-using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-
-struct CoTaskMemFreer {
-  void operator()(void* p) const { CoTaskMemFree(p); }
-};
+using UniqueHandle = Unique<HANDLE, CloseHandle>;
+using UniqueLibrary = Unique<HMODULE, FreeLibrary>;
+using UniqueBitmap = Unique<HBITMAP, DeleteObject>;
+using UniqueIcon = Unique<HICON, DestroyIcon>;
+using UniqueDc = Unique<HDC, DeleteDC>;
 template <class T>
-using CoTaskMemPtr = std::unique_ptr<T, CoTaskMemFreer>;
+using CoTaskMemPtr = std::unique_ptr<T, ReleasedWith<void*, CoTaskMemFree>>;
 
 }  // namespace moorhaven::win32

@@ -24,26 +24,15 @@ if installed; then
   exit $skip
 fi
 
-SECONDS=0
-work=$(mktemp -d /tmp/moorhaven-deb.XXXXXX)
-xvfb_pid='' openbox_pid='' client=''
+# shellcheck source=SCRIPTDIR/../session.sh
+. "$(dirname "$0")/../session.sh"
+session_start deb
+client=''
 apt() { DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300 "$@" >>"$work/apt.log" 2>&1; }
-cleanup() {
+session_cleanup() {
   [[ -n $client ]] && kill "$client" 2>/dev/null
-  [[ -n $openbox_pid ]] && kill "$openbox_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   installed && apt remove "$package"
-  if [[ ${KEEP:-} == 1 ]]; then echo "kept $work"; else rm -rf "$work"; fi
 }
-trap cleanup EXIT
-
-failures=0
-check() {  # check <description> <command...>
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); false; fi
-}
-equals() { [[ $1 == "$2" ]] || { printf '  expected: %s\n  actual:   %s\n' "$2" "$1"; false; }; }
 
 # --- apt-get install ./package.deb ------------------------------------------------------
 apt install --no-install-recommends "$deb"
@@ -53,30 +42,19 @@ check "the menu has its entry" test -f "$entry"
 check "the theme has its icon" test -f /usr/share/icons/hicolor/48x48/apps/com.lanternfield.moorhaven.desktop.png
 
 # --- launched through the desktop entry ---------------------------------------------------
-display=90
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1400x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do DISPLAY=:$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # A fresh user: a home and XDG folders of this run's own, and a window manager, so the
 # screenshot shows the title bar as a desktop would.
-mkdir -p "$work/home"
-HOME="$work/home" DISPLAY=":$display" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
-env -i PATH=/usr/bin:/bin DISPLAY=":$display" HOME="$work/home" USER=member \
+start_display 1400x900
+env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" USER=member \
   XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache" \
   gio launch "$entry" >"$work/launch.log" 2>&1
 check "gio launch starts the entry" equals "$?" 0
-window=''
-for _ in $(seq 300); do
-  window=$(DISPLAY=:$display xdotool search --name '^Moorhaven$' 2>/dev/null | head -1) && [[ -n $window ]] && break
-  sleep 0.1
-done
+window=$(wait_window Moorhaven 30)
 check "the Moorhaven window appears" test -n "$window"
 if [[ -n $window ]]; then
-  client=$(DISPLAY=:$display xdotool getwindowpid "$window")
+  client=$(xdotool getwindowpid "$window")
   check "it is the installed client" equals "$(readlink "/proc/$client/exe")" /usr/bin/moorhaven
-  wm_class=$(DISPLAY=:$display xprop -id "$window" WM_CLASS)
+  wm_class=$(xprop -id "$window" WM_CLASS)
   startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
   check "its WM_CLASS class is the entry's StartupWMClass ($startup_class)" \
     equals "${wm_class##*, }" "\"$startup_class\""
@@ -84,7 +62,7 @@ if [[ -n $window ]]; then
     equals "$(sed 's/^[^=]*= "\([^"]*\)".*/\1/' <<<"$wm_class")" "$(basename "$entry" .desktop)"
   if [[ -n $screenshot ]]; then
     sleep 2  # let the first page settle
-    import -display ":$display" -window root "$screenshot"
+    import -display "$DISPLAY" -window root "$screenshot"
   fi
   kill "$client"
   for _ in $(seq 100); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
@@ -97,9 +75,4 @@ check "apt-get removes the package" bash -c "! dpkg-query -W -f='\${Status}' $pa
 check "... with the client, its entry and its icons" \
   bash -c "[[ ! -e /usr/bin/moorhaven && ! -e $entry ]] && ! compgen -G '/usr/share/icons/hicolor/*/apps/com.lanternfield.moorhaven.desktop.png' >/dev/null"
 
-echo "package tests took ${SECONDS} s"
-if ((failures > 0)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all package checks passed"
+finish package

@@ -17,36 +17,10 @@ for file in "$installer" "$with_loader"; do
   [[ -f $file ]] || { echo "missing in the cross build: ${file:-the installer} (is makensis installed?)" >&2; exit 1; }
 done
 
-SECONDS=0
-work=$(mktemp -d /tmp/moorhaven-installer.XXXXXX)
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all USER=ci HOME=$work/home
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-mkdir -p "$HOME"
+# shellcheck source=SCRIPTDIR/../session.sh
+. "$(dirname "$0")/../session.sh"
+session_start installer
 
-xvfb_pid='' openbox_pid=''
-cleanup() {
-  wineserver -k >/dev/null 2>&1
-  [[ -n $openbox_pid ]] && kill "$openbox_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  if [[ ${KEEP:-} == 1 ]]; then echo "kept $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-failures=0
-check() {  # check <description> <command...>
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); false; fi
-}
-equals() { [[ $1 == "$2" ]] || { printf '  expected: %s\n  actual:   %s\n' "$2" "$1"; false; }; }
-absent() { [[ ! -e $1 ]] || { echo "  still there: $1"; false; }; }
-wait_window() {  # wait_window <exact title> -> its X id
-  for _ in $(seq 300); do
-    xdotool search --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
-    sleep 0.1
-  done
-  return 1
-}
 wait_absent() {  # wait_absent <path>: NSIS's uninstaller finishes in a copy of itself
   for _ in $(seq 300); do [[ -e $1 ]] || return 0; sleep 0.1; done
   return 1
@@ -64,17 +38,8 @@ for entry in ProductNameMoorhaven ProductVersion1.0.0 CompanyNameLanternfield; d
   check "the installer's version block has $entry" grep -qF "$entry" <<<"$version_block"
 done
 
-display=90
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-# Without a window manager every closed window costs Wine two seconds.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
-wineserver -p >/dev/null 2>&1 </dev/null
-wineboot --init >"$work/boot.log" 2>&1 </dev/null
+start_display 1600x1000
+start_wine
 
 user_dir=$WINEPREFIX/drive_c/users/$USER
 program_dir=$user_dir/AppData/Local/Programs/Moorhaven
@@ -114,7 +79,7 @@ check "nothing is written for all users" \
 # dialog over it; closing the dialog ends it.
 wine "$program_dir/Moorhaven.exe" >"$work/client.out" 2>&1 </dev/null &
 client=$!
-dialog=$(wait_window Error)
+dialog=$(wait_window Error 30)
 check "the installed client opens its Moorhaven window" \
   bash -c "[[ -n \$(xdotool search --name '^Moorhaven\$') ]]"
 check "... and says that the WebView2 runtime is missing" test -n "$dialog"
@@ -152,9 +117,4 @@ uninstall /REMOVEPROFILE
 check "uninstalling removes the loader with the client" absent "$program_dir"
 check "/REMOVEPROFILE removes the profile as well" absent "$profile"
 
-echo "installer tests took ${SECONDS} s"
-if ((failures > 0)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all installer checks passed"
+finish installer

@@ -25,11 +25,10 @@ for file in "$exe" "$probe" "$fake_loader" "$standin" "$render"; do
   [[ -f $file ]] || { echo "missing: ${file:-probe, fake loader or stand-in runtime}" >&2; exit 1; }
 done
 
-SECONDS=0
-work=$(mktemp -d /tmp/moorhaven-wine.XXXXXX)
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all USER=ci HOME=$work/home
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-mkdir -p "$HOME" "$work/bin"
+# shellcheck source=SCRIPTDIR/../session.sh
+. "$here/../session.sh"
+session_start wine
+mkdir -p "$work/bin"
 
 # Wine hands web addresses to xdg-open; this one only writes down what it was given.
 cat >"$work/bin/xdg-open" <<EOF
@@ -39,40 +38,14 @@ EOF
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
-xvfb_pid='' openbox_pid=''
-cleanup() {
-  wineserver -k >/dev/null 2>&1
-  [[ -n $openbox_pid ]] && kill "$openbox_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  if [[ ${KEEP:-} == 1 ]]; then echo "kept $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-failures=0
-check() {  # check <description> <command...>
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
-equals() { [[ $1 == "$2" ]] || { printf '  expected: %s\n  actual:   %s\n' "$2" "$1"; false; }; }
 failed() { [[ $1 -ne 0 && $1 -ne 124 ]]; }  # 124: still running when we gave up
-matches() { [[ $1 =~ $2 ]] || { printf '  expected to match: %s\n  actual: %s\n' "$2" "$1"; false; }; }
 
 # --- the executable as a file -------------------------------------------------------
 "$python" "$here/check_pe.py" "$exe" || failures=$((failures + 1))
 
 # --- X display, window manager, Wine prefix ------------------------------------------
-display=90
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 2560x1600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-# Without a window manager every closed window costs Wine two seconds.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
-wineserver -p >/dev/null 2>&1 </dev/null
-wineboot --init >"$work/boot.log" 2>&1 </dev/null
+start_display 2560x1600
+start_wine
 
 local_app_data=$WINEPREFIX/drive_c/users/$USER/AppData/Local
 profile=$local_app_data/com.lanternfield.moorhaven.desktop
@@ -86,13 +59,6 @@ probe() {  # output in a file, not a pipe: Wine's helper processes may hold a pi
   local status=$?
   tr -d '\r' <"$work/probe.out"
   return $status
-}
-wait_window() {  # wait_window <exact title> -> its X id
-  for _ in $(seq 150); do
-    xdotool search --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
-    sleep 0.1
-  done
-  return 1
 }
 wait_gone() {  # wait_gone <pid>: waits up to 20 s, then gives the exit status
   for _ in $(seq 200); do
@@ -134,7 +100,7 @@ cp "$exe" "$work/plain/"
 missing='Failed to setup app: error encountered during setup hook: Could not find the webview runtime, make sure it is installed'
 wine "$work/plain/Moorhaven.exe" >"$work/plain.out" 2>"$work/plain.err" </dev/null &
 client=$!
-dialog=$(wait_window Error)
+dialog=$(wait_window Error 15)
 check "the runtime-missing dialog appears" test -n "$dialog"
 check "the main window is titled Moorhaven" bash -c "[[ -n \$(xdotool search --name '^Moorhaven\$') ]]"
 window_info=$(probe window Moorhaven)
@@ -163,7 +129,7 @@ mkdir -p "$work/absent"
 cp "$exe" "$fake_loader" "$work/absent/"
 FAKE_WEBVIEW2_ABSENT=1 wine "$work/absent/Moorhaven.exe" >/dev/null 2>"$work/absent.err" </dev/null &
 client=$!
-dialog=$(wait_window Error)
+dialog=$(wait_window Error 15)
 check "a loader without a runtime also brings the dialog" test -n "$dialog"
 [[ -n $dialog ]] && press "$dialog" Return
 wait_gone "$client"
@@ -176,7 +142,7 @@ cp "$exe" "$fake_loader" "$work/runtime/"
 FAKE_WEBVIEW2_RUNTIME_DLL=$(winpath "$standin") wine "$work/runtime/Moorhaven.exe" >/dev/null \
   2>"$work/runtime.err" </dev/null &
 client=$!
-window=$(wait_window Moorhaven)
+window=$(wait_window Moorhaven 15)
 for _ in $(seq 50); do grep -q '^ICoreWebView2Controller.MoveFocus' "$work/engine.log" 2>/dev/null && break; sleep 0.1; done
 check "through the loader beside it, the client starts the runtime and shows the site" \
   grep -q '^ICoreWebView2.Navigate "https://community.moorhaven.example/"$' "$work/engine.log"
@@ -222,7 +188,7 @@ if "$python" "$here/check_standin_log.py" "$work/engine.log" "$render" "$work/op
 else
   failures=$((failures + 1))
 fi
-window=$(wait_window Moorhaven)
+window=$(wait_window Moorhaven 15)
 check "the window stays after its web view was closed" test -n "$window"
 [[ -n $window ]] && press "$window" alt+F4
 wait_gone "$client"
@@ -292,7 +258,7 @@ check "the address reaches the browser unchanged" grep -qxF "$address" "$work/op
 
 wine "$probe" open 'moorhaven-nohandler:thing' >"$work/nohandler.out" 2>/dev/null </dev/null &
 opener=$!
-message=$(wait_window Error)
+message=$(wait_window Error 15)
 check "a scheme without a handler gets the shell's own message" test -n "$message"
 [[ -n $message ]] && press "$message" Return
 wait_gone "$opener"
@@ -304,7 +270,7 @@ check "... and shell_open reports the failure ($(tr -d '\r' <"$work/nohandler.ou
 shell_run() {  # shell_run <expected client> <expected minimum>
   wine "$probe" shell >"$work/shell.out" 2>&1 </dev/null &
   local shell_pid=$! window
-  window=$(wait_window 'Moorhaven Probe')
+  window=$(wait_window 'Moorhaven Probe' 15)
   check "$1: the client area is $2" equals "$(probe window 'Moorhaven Probe' | head -1)" "client $2"
   check "$1: the web view container fills the client area" \
     equals "$(probe children 'Moorhaven Probe')" "MoorhavenWebViewContainer $2 \"\""
@@ -397,9 +363,4 @@ check "runtime search: a folder given relative to the executable is started as t
 check "... with the user's profile folder" \
   grep -qxF 'CreateWebViewEnvironmentWithOptionsInternal 1 1 "C:\\users\\ci\\chosen"' "$work/engine.log"
 
-echo "Wine tests took ${SECONDS} s"
-if ((failures > 0)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all Wine checks passed"
+finish Wine

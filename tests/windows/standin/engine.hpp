@@ -19,7 +19,7 @@ struct ScriptedRequest {
   std::string body;
 };
 
-class WebView final : public Object<ICoreWebView2_22, Stub_ICoreWebView2_22<ICoreWebView2_22>> {
+class WebView final : public Object<ICoreWebView2_22> {
  public:
   explicit WebView(ICoreWebView2Environment* environment);
 

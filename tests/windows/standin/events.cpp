@@ -16,9 +16,7 @@ bool same_name(std::wstring_view a, std::wstring_view b) {
                     [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
-class HeaderIterator final : public Object<ICoreWebView2HttpHeadersCollectionIterator,
-                                           Stub_ICoreWebView2HttpHeadersCollectionIterator<
-                                               ICoreWebView2HttpHeadersCollectionIterator>> {
+class HeaderIterator final : public Object<ICoreWebView2HttpHeadersCollectionIterator> {
  public:
   explicit HeaderIterator(Headers headers) : headers_(std::move(headers)) {}
   HRESULT STDMETHODCALLTYPE GetCurrentHeader(LPWSTR* name, LPWSTR* value) override {
@@ -28,8 +26,7 @@ class HeaderIterator final : public Object<ICoreWebView2HttpHeadersCollectionIte
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_HasCurrentHeader(BOOL* has) override {
-    *has = at_ < headers_.size();
-    return S_OK;
+    return hand_out(at_ < headers_.size(), has);
   }
   HRESULT STDMETHODCALLTYPE MoveNext(BOOL* has) override {
     if (at_ < headers_.size()) ++at_;
@@ -42,19 +39,6 @@ class HeaderIterator final : public Object<ICoreWebView2HttpHeadersCollectionIte
   std::size_t at_ = 0;
 };
 
-// What both kinds of header collection answer the same way.
-HRESULT find_header(const Headers& headers, LPCWSTR name, LPWSTR* value) {
-  if (name == nullptr || value == nullptr) return E_INVALIDARG;
-  *value = nullptr;
-  for (const auto& [n, v] : headers) {
-    if (same_name(n, name)) {
-      *value = co_string(v);
-      return S_OK;
-    }
-  }
-  return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-}
-
 Headers headers_named(const Headers& headers, LPCWSTR name) {
   Headers found;
   for (const auto& header : headers) {
@@ -63,53 +47,25 @@ Headers headers_named(const Headers& headers, LPCWSTR name) {
   return found;
 }
 
-class RequestHeaders final
-    : public Object<ICoreWebView2HttpRequestHeaders,
-                    Stub_ICoreWebView2HttpRequestHeaders<ICoreWebView2HttpRequestHeaders>> {
+// What the request's and the response's header collections answer alike.
+template <class I>
+class HeaderCollection : public Object<I> {
  public:
-  explicit RequestHeaders(Headers headers) : headers_(std::move(headers)) {}
   HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override {
-    return find_header(headers_, name, value);
-  }
-  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name,
-                                       ICoreWebView2HttpHeadersCollectionIterator** out) override {
-    *out = new HeaderIterator(headers_named(headers_, name));
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override {
-    *value = !headers_named(headers_, name).empty();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** out) override {
-    *out = new HeaderIterator(headers_);
-    return S_OK;
-  }
-
- private:
-  Headers headers_;
-};
-
-class ResponseHeaders final
-    : public Object<ICoreWebView2HttpResponseHeaders,
-                    Stub_ICoreWebView2HttpResponseHeaders<ICoreWebView2HttpResponseHeaders>> {
- public:
-  HRESULT STDMETHODCALLTYPE AppendHeader(LPCWSTR name, LPCWSTR value) override {
-    const HRESULT result =
-        call("ICoreWebView2HttpResponseHeaders.AppendHeader", quote(name) + " " + quote(value));
-    if (SUCCEEDED(result) && name != nullptr && value != nullptr) headers.emplace_back(name, value);
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override {
-    *value = !headers_named(headers, name).empty();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override {
-    return find_header(headers, name, value);
+    if (name == nullptr || value == nullptr) return E_INVALIDARG;
+    *value = nullptr;
+    for (const auto& [n, v] : headers) {
+      if (same_name(n, name)) return hand_out(v, value);
+    }
+    return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
   }
   HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name,
                                        ICoreWebView2HttpHeadersCollectionIterator** out) override {
     *out = new HeaderIterator(headers_named(headers, name));
     return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override {
+    return hand_out(!headers_named(headers, name).empty(), value);
   }
   HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** out) override {
     *out = new HeaderIterator(headers);
@@ -119,9 +75,22 @@ class ResponseHeaders final
   Headers headers;
 };
 
-class Response final
-    : public Object<ICoreWebView2WebResourceResponse,
-                    Stub_ICoreWebView2WebResourceResponse<ICoreWebView2WebResourceResponse>> {
+class RequestHeaders final : public HeaderCollection<ICoreWebView2HttpRequestHeaders> {
+ public:
+  explicit RequestHeaders(Headers scripted) { headers = std::move(scripted); }
+};
+
+class ResponseHeaders final : public HeaderCollection<ICoreWebView2HttpResponseHeaders> {
+ public:
+  HRESULT STDMETHODCALLTYPE AppendHeader(LPCWSTR name, LPCWSTR value) override {
+    const HRESULT result =
+        call("ICoreWebView2HttpResponseHeaders.AppendHeader", quote(name) + " " + quote(value));
+    if (SUCCEEDED(result) && name != nullptr && value != nullptr) headers.emplace_back(name, value);
+    return result;
+  }
+};
+
+class Response final : public Object<ICoreWebView2WebResourceResponse> {
  public:
   Response(IStream* content, int status, LPCWSTR reason, LPCWSTR headers)
       : content_(Ref<IStream>::borrow(content)),
@@ -143,34 +112,26 @@ class Response final
     }
   }
   HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override {
-    if (content_) content_->AddRef();
-    *content = content_.get();
-    return S_OK;
+    return hand_out(content_, content);
   }
   HRESULT STDMETHODCALLTYPE put_Content(IStream* content) override {
     content_ = Ref<IStream>::borrow(content);
     return call("ICoreWebView2WebResourceResponse.put_Content", content ? "stream" : "null");
   }
   HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders** headers) override {
-    headers_->AddRef();
-    *headers = headers_.get();
-    return S_OK;
+    return hand_out(headers_, headers);
   }
   HRESULT STDMETHODCALLTYPE get_StatusCode(int* status) override {
-    *status = status_;
-    return S_OK;
+    return hand_out(status_, status);
   }
   HRESULT STDMETHODCALLTYPE put_StatusCode(int status) override {
-    status_ = status;
-    return call("ICoreWebView2WebResourceResponse.put_StatusCode", std::to_string(status));
+    return keep("ICoreWebView2WebResourceResponse.put_StatusCode", status_, status);
   }
   HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR* reason) override {
-    *reason = co_string(reason_);
-    return S_OK;
+    return hand_out(reason_, reason);
   }
   HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR reason) override {
-    reason_ = reason ? reason : L"";
-    return call("ICoreWebView2WebResourceResponse.put_ReasonPhrase", quote(reason));
+    return keep("ICoreWebView2WebResourceResponse.put_ReasonPhrase", reason_, reason);
   }
 
  private:
@@ -180,9 +141,7 @@ class Response final
   Ref<ResponseHeaders> headers_;
 };
 
-class Request final
-    : public Object<ICoreWebView2WebResourceRequest,
-                    Stub_ICoreWebView2WebResourceRequest<ICoreWebView2WebResourceRequest>> {
+class Request final : public Object<ICoreWebView2WebResourceRequest> {
  public:
   explicit Request(const ScriptedRequest& scripted)
       : scripted_(scripted), headers_(new RequestHeaders(scripted.headers)) {
@@ -191,23 +150,15 @@ class Request final
                                                 static_cast<UINT>(scripted.body.size())));
     }
   }
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
-    *uri = co_string(scripted_.uri);
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return hand_out(scripted_.uri, uri); }
   HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) override {
-    *method = co_string(scripted_.method);
-    return S_OK;
+    return hand_out(scripted_.method, method);
   }
   HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override {
-    if (content_) content_->AddRef();
-    *content = content_.get();
-    return S_OK;
+    return hand_out(content_, content);
   }
   HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** headers) override {
-    headers_->AddRef();
-    *headers = headers_.get();
-    return S_OK;
+    return hand_out(headers_, headers);
   }
 
  private:
@@ -216,8 +167,7 @@ class Request final
   Ref<IStream> content_;
 };
 
-class Deferral final
-    : public Object<ICoreWebView2Deferral, Stub_ICoreWebView2Deferral<ICoreWebView2Deferral>> {
+class Deferral final : public Object<ICoreWebView2Deferral> {
  public:
   explicit Deferral(std::function<void()> completed) : completed_(std::move(completed)) {}
   HRESULT STDMETHODCALLTYPE Complete() override {
@@ -234,21 +184,15 @@ class Deferral final
   std::function<void()> completed_;
 };
 
-class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs,
-                                         Stub_ICoreWebView2WebResourceRequestedEventArgs<
-                                             ICoreWebView2WebResourceRequestedEventArgs>> {
+class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs> {
  public:
   ResourceArgs(const ScriptedRequest& scripted, std::function<void()> completed)
       : request_(new Request(scripted)), completed_(std::move(completed)) {}
   HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
-    request_->AddRef();
-    *request = request_.get();
-    return S_OK;
+    return hand_out(request_, request);
   }
   HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** response) override {
-    if (response_) response_->AddRef();
-    *response = response_.get();
-    return S_OK;
+    return hand_out(response_, response);
   }
   HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
     const HRESULT result = call("ICoreWebView2WebResourceRequestedEventArgs.put_Response",
@@ -267,8 +211,7 @@ class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventA
   }
   HRESULT STDMETHODCALLTYPE
   get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) override {
-    *context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH;
-    return S_OK;
+    return hand_out(COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH, context);
   }
 
   // Called by the engine once the handlers have run: without a deferral the answer is
@@ -284,37 +227,24 @@ class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventA
   bool deferred_ = false;
 };
 
-class NavigationArgs final
-    : public Object<
-          ICoreWebView2NavigationStartingEventArgs,
-          Stub_ICoreWebView2NavigationStartingEventArgs<ICoreWebView2NavigationStartingEventArgs>> {
+class NavigationArgs final : public Object<ICoreWebView2NavigationStartingEventArgs> {
  public:
   NavigationArgs(std::wstring uri, bool user_initiated)
       : uri_(std::move(uri)), user_initiated_(user_initiated) {}
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
-    *uri = co_string(uri_);
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return hand_out(uri_, uri); }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
-    *value = user_initiated_;
-    return S_OK;
+    return hand_out(user_initiated_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override {
-    *value = FALSE;
-    return S_OK;
+    return hand_out(FALSE, value);
   }
-  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
-    *cancel = cancel_;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return hand_out(cancel_, cancel); }
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
-    cancel_ = cancel;
-    return call("ICoreWebView2NavigationStartingEventArgs.put_Cancel", std::to_string(cancel));
+    return keep("ICoreWebView2NavigationStartingEventArgs.put_Cancel", cancel_, cancel);
   }
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
     static UINT64 next = 1;
-    *id = next++;
-    return S_OK;
+    return hand_out(next++, id);
   }
 
  private:
@@ -323,24 +253,16 @@ class NavigationArgs final
   BOOL cancel_ = FALSE;
 };
 
-class MessageArgs final
-    : public Object<
-          ICoreWebView2WebMessageReceivedEventArgs,
-          Stub_ICoreWebView2WebMessageReceivedEventArgs<ICoreWebView2WebMessageReceivedEventArgs>> {
+class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs> {
  public:
   MessageArgs(std::wstring source, std::wstring text)
       : source_(std::move(source)), text_(std::move(text)) {}
-  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override {
-    *value = co_string(source_);
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override { return hand_out(source_, value); }
   HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override {
-    *value = co_string(to_wide(quote(text_)));
-    return S_OK;
+    return hand_out(to_wide(quote(text_)), value);
   }
   HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override {
-    *value = co_string(text_);
-    return S_OK;
+    return hand_out(text_, value);
   }
 
  private:
@@ -348,37 +270,26 @@ class MessageArgs final
   std::wstring text_;
 };
 
-class NewWindowArgs final
-    : public Object<
-          ICoreWebView2NewWindowRequestedEventArgs,
-          Stub_ICoreWebView2NewWindowRequestedEventArgs<ICoreWebView2NewWindowRequestedEventArgs>> {
+class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs> {
  public:
   explicit NewWindowArgs(std::wstring uri) : uri_(std::move(uri)) {}
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
-    *uri = co_string(uri_);
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return hand_out(uri_, uri); }
   HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* window) override {
     new_window_ = Ref<ICoreWebView2>::borrow(window);
     return call("ICoreWebView2NewWindowRequestedEventArgs.put_NewWindow",
                 window ? "web view" : "null");
   }
   HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** window) override {
-    if (new_window_) new_window_->AddRef();
-    *window = new_window_.get();
-    return S_OK;
+    return hand_out(new_window_, window);
   }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return call("ICoreWebView2NewWindowRequestedEventArgs.put_Handled", std::to_string(handled));
+    return keep("ICoreWebView2NewWindowRequestedEventArgs.put_Handled", handled_, handled);
   }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
+    return hand_out(handled_, handled);
   }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
-    *value = TRUE;
-    return S_OK;
+    return hand_out(TRUE, value);
   }
 
  private:

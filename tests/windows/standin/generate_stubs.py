@@ -7,8 +7,9 @@ calls the program makes and still shows any other call it receives.
 
 For an interface X with base B the output holds
     template <class Top> struct Stub_X : Stub_B<Top> { ...every own method of X... };
-(Stub_IUnknown<Top> is Top itself) and Chain<X>::contains(iid), which is true for the
-IIDs of X and of every interface it derives from."""
+(Stub_IUnknown<Top> is Top itself), Stub<X> for an object whose top interface is X, and
+Chain<X>::contains(iid), which is true for the IIDs of X and of every interface it derives
+from."""
 import re
 import sys
 
@@ -30,6 +31,8 @@ def main(source, target):
         "",
         "template <class Top> using Stub_IUnknown = Top;",
         "template <class I> struct Chain;",
+        "template <class I> struct StubOf;",
+        "template <class I> using Stub = typename StubOf<I>::type;",
         "template <> struct Chain<IUnknown> {",
         "  static bool contains(REFIID iid) { return iid == IID_IUnknown; }",
         "};",
@@ -50,6 +53,9 @@ def main(source, target):
         out.append("  static bool contains(REFIID iid) {")
         out.append(f"    return iid == __uuidof({name}) || Chain<{base}>::contains(iid);")
         out.append("  }")
+        out.append("};")
+        out.append(f"template <> struct StubOf<{name}> {{")
+        out.append(f"  using type = Stub_{name}<{name}>;")
         out.append("};")
         count += 1
     if count == 0:

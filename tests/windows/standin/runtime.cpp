@@ -7,6 +7,15 @@
 #include "engine.hpp"
 
 namespace standin {
+
+// OLE's drop target is not among the engine's interfaces, so not in the stub layer.
+template <>
+struct Chain<IDropTarget> {
+  static bool contains(REFIID iid) {
+    return iid == IID_IDropTarget || Chain<IUnknown>::contains(iid);
+  }
+};
+
 namespace {
 
 // Reads every option the program set, as the runtime would when it starts the browser.
@@ -64,26 +73,8 @@ void log_options(IUnknown* options) {
 }
 
 // The engine's own drop target on its window, which the program is to replace.
-class EngineDropTarget final : public IDropTarget {
+class EngineDropTarget final : public Object<IDropTarget, IDropTarget> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IDropTarget) {
-      *out = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) {
-      log_line("event engine drop target released");
-      delete this;
-    }
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
     log_line("event engine drop target DragEnter");
     *effect = DROPEFFECT_COPY;
@@ -101,7 +92,7 @@ class EngineDropTarget final : public IDropTarget {
   }
 
  private:
-  std::atomic<ULONG> references_{1};
+  ~EngineDropTarget() override { log_line("event engine drop target released"); }
 };
 
 // The engine's windows in the container, the first one the controller's own.
@@ -130,30 +121,22 @@ HWND make_engine_window(HWND parent) {
   return window;
 }
 
-class ControllerOptions final
-    : public Object<ICoreWebView2ControllerOptions3,
-                    Stub_ICoreWebView2ControllerOptions3<ICoreWebView2ControllerOptions3>> {
+class ControllerOptions final : public Object<ICoreWebView2ControllerOptions3> {
  public:
   HRESULT STDMETHODCALLTYPE put_ProfileName(LPCWSTR value) override {
-    profile_name_ = value ? value : L"";
-    return call("ICoreWebView2ControllerOptions.put_ProfileName", quote(value));
+    return keep("ICoreWebView2ControllerOptions.put_ProfileName", profile_name_, value);
   }
   HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override {
-    *value = co_string(profile_name_);
-    return S_OK;
+    return hand_out(profile_name_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
-    private_ = value;
-    return call("ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled", bool_text(value));
+    return keep("ICoreWebView2ControllerOptions.put_IsInPrivateModeEnabled", private_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
-    *value = private_;
-    return S_OK;
+    return hand_out(private_, value);
   }
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) override {
-    return call("ICoreWebView2ControllerOptions3.put_DefaultBackgroundColor",
-                std::to_string(c.R) + " " + std::to_string(c.G) + " " + std::to_string(c.B) + " " +
-                    std::to_string(c.A));
+    return call("ICoreWebView2ControllerOptions3.put_DefaultBackgroundColor", logged(c));
   }
 
  private:
@@ -161,8 +144,7 @@ class ControllerOptions final
   BOOL private_ = FALSE;
 };
 
-class Controller final : public Object<ICoreWebView2Controller4,
-                                       Stub_ICoreWebView2Controller4<ICoreWebView2Controller4>> {
+class Controller final : public Object<ICoreWebView2Controller4> {
  public:
   Controller(HWND parent, ICoreWebView2Environment* environment)
       : parent_(parent), window_(make_engine_window(parent)), view_(new WebView(environment)) {}
@@ -170,34 +152,23 @@ class Controller final : public Object<ICoreWebView2Controller4,
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
     const HRESULT result = call("ICoreWebView2Controller.get_CoreWebView2");
     if (FAILED(result)) return result;
-    view_->AddRef();
-    *view = view_.get();
-    return S_OK;
+    return hand_out(view_, view);
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
     if (window_) ShowWindow(window_, visible ? SW_SHOW : SW_HIDE);
-    visible_ = visible;
-    return call("ICoreWebView2Controller.put_IsVisible", bool_text(visible));
+    return keep("ICoreWebView2Controller.put_IsVisible", visible_, visible);
   }
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override {
-    *visible = visible_;
-    return S_OK;
+    return hand_out(visible_, visible);
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
-    bounds_ = bounds;
     if (window_) {
       MoveWindow(window_, bounds.left, bounds.top, bounds.right - bounds.left,
                  bounds.bottom - bounds.top, TRUE);
     }
-    return call("ICoreWebView2Controller.put_Bounds",
-                std::string(1, '[') + std::to_string(bounds.left) + "," +
-                    std::to_string(bounds.top) + "," + std::to_string(bounds.right) + "," +
-                    std::to_string(bounds.bottom) + "]");
+    return keep("ICoreWebView2Controller.put_Bounds", bounds_, bounds);
   }
-  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
-    *bounds = bounds_;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override { return hand_out(bounds_, bounds); }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
     if (window_) SetFocus(window_);
     return call("ICoreWebView2Controller.MoveFocus", std::to_string(reason));
@@ -206,8 +177,7 @@ class Controller final : public Object<ICoreWebView2Controller4,
     return call("ICoreWebView2Controller.NotifyParentWindowPositionChanged");
   }
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) override {
-    *parent = parent_;
-    return S_OK;
+    return hand_out(parent_, parent);
   }
   HRESULT STDMETHODCALLTYPE Close() override {
     const HRESULT result = call("ICoreWebView2Controller.Close");
@@ -216,17 +186,13 @@ class Controller final : public Object<ICoreWebView2Controller4,
     return result;
   }
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) override {
-    allow_external_drop_ = allow;
-    return call("ICoreWebView2Controller4.put_AllowExternalDrop", bool_text(allow));
+    return keep("ICoreWebView2Controller4.put_AllowExternalDrop", allow_external_drop_, allow);
   }
   HRESULT STDMETHODCALLTYPE get_AllowExternalDrop(BOOL* allow) override {
-    *allow = allow_external_drop_;
-    return S_OK;
+    return hand_out(allow_external_drop_, allow);
   }
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) override {
-    return call("ICoreWebView2Controller2.put_DefaultBackgroundColor",
-                std::to_string(c.R) + " " + std::to_string(c.G) + " " + std::to_string(c.B) + " " +
-                    std::to_string(c.A));
+    return call("ICoreWebView2Controller2.put_DefaultBackgroundColor", logged(c));
   }
 
  private:
@@ -246,9 +212,7 @@ class Controller final : public Object<ICoreWebView2Controller4,
   BOOL allow_external_drop_ = TRUE;
 };
 
-class Environment final
-    : public Object<ICoreWebView2Environment10,
-                    Stub_ICoreWebView2Environment10<ICoreWebView2Environment10>> {
+class Environment final : public Object<ICoreWebView2Environment10> {
  public:
   explicit Environment(std::wstring user_data_folder)
       : user_data_folder_(std::move(user_data_folder)) {}
@@ -291,11 +255,11 @@ class Environment final
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
-    *version = co_string(L"131.0.2903.146");
+    hand_out(L"131.0.2903.146", version);
     return call("ICoreWebView2Environment.get_BrowserVersionString");
   }
   HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR* folder) override {
-    *folder = co_string(user_data_folder_);
+    hand_out(user_data_folder_, folder);
     return call("ICoreWebView2Environment7.get_UserDataFolder");
   }
 

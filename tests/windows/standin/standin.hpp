@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "stubs.hpp"
 
@@ -22,7 +23,9 @@ std::string quote(std::wstring_view text);
 std::string quote(std::string_view text);
 std::string quote(const wchar_t* text);  // null is logged as null
 std::string to_utf8(std::wstring_view text);
-inline std::string bool_text(BOOL value) { return std::to_string(value); }
+inline std::string bool_text(BOOL value) {
+  return std::to_string(value);
+}
 std::wstring to_wide(std::string_view text);
 
 // Appends one line to the file named by MOORHAVEN_STANDIN_LOG (nothing without it).
@@ -44,7 +47,7 @@ LPWSTR co_string(std::wstring_view text);
 
 // Reference counting and QueryInterface for an object that implements one interface
 // chain `I` (through the stub layer `Base`, which answers what the object leaves out).
-template <class I, class Base = I>
+template <class I, class Base = Stub<I>>
 class Object : public Base {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -103,6 +106,58 @@ class Ref {
  private:
   T* p_ = nullptr;
 };
+
+// ---- properties ----------------------------------------------------------------------
+
+// A getter's answer, owned by the caller as COM has it: a copy of the value, a CoTaskMem
+// copy of a string, an interface with a reference of its own.
+template <class T>
+requires(!std::is_same_v<T, LPWSTR>)  // strings are copied, below
+    HRESULT hand_out(const std::type_identity_t<T>& value, T* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
+inline HRESULT hand_out(std::wstring_view value, LPWSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = co_string(value);
+  return S_OK;
+}
+template <class T, class I>
+HRESULT hand_out(const Ref<T>& value, I** out) {
+  if (out == nullptr) return E_POINTER;
+  if (value) value->AddRef();
+  *out = value.get();
+  return S_OK;
+}
+
+// A value the program passes, as the log writes it.
+inline std::string logged(int value) {
+  return std::to_string(value);
+}  // BOOL, enums
+inline std::string logged(LPCWSTR value) {
+  return quote(value);
+}
+inline std::string logged(const COREWEBVIEW2_COLOR& c) {
+  return std::to_string(c.R) + " " + std::to_string(c.G) + " " + std::to_string(c.B) + " " +
+         std::to_string(c.A);
+}
+inline std::string logged(const RECT& r) {
+  return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + "]";
+}
+
+// A setter's work: the value is kept for its getter, then the call is logged and answered
+// as configured.
+template <class T>
+HRESULT keep(const char* method, T& stored, const std::type_identity_t<T>& value) {
+  stored = value;
+  return call(method, logged(value));
+}
+inline HRESULT keep(const char* method, std::wstring& stored, LPCWSTR value) {
+  stored = value ? value : L"";
+  return call(method, logged(value));
+}
 
 // ---- the user-interface thread -------------------------------------------------------
 

@@ -12,14 +12,12 @@ namespace {
 
 // Settings keep their values (starting at the engine's defaults); the program's changes
 // are logged under the interface version that declares them.
-class Settings final
-    : public Object<ICoreWebView2Settings9, Stub_ICoreWebView2Settings9<ICoreWebView2Settings9>> {
+class Settings final : public Object<ICoreWebView2Settings9> {
  public:
 #define STANDIN_BOOL_SETTING(Interface, Name, initial)                       \
   BOOL Name##_ = initial;                                                    \
   HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {               \
-    *value = Name##_;                                                        \
-    return S_OK;                                                             \
+    return hand_out(Name##_, value);                                         \
   }                                                                          \
   HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {                \
     const HRESULT result = call(#Interface ".put_" #Name, bool_text(value)); \
@@ -48,13 +46,11 @@ class Settings final
     return call("ICoreWebView2Settings2.put_UserAgent", quote(value));
   }
   HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* value) override {
-    *value = co_string(L"Mozilla/5.0 (Windows NT 10.0; Win64; x64) Edg/131.0.0.0");
-    return S_OK;
+    return hand_out(L"Mozilla/5.0 (Windows NT 10.0; Win64; x64) Edg/131.0.0.0", value);
   }
 };
 
-class Profile final
-    : public Object<ICoreWebView2Profile, Stub_ICoreWebView2Profile<ICoreWebView2Profile>> {
+class Profile final : public Object<ICoreWebView2Profile> {
  public:
   HRESULT STDMETHODCALLTYPE
   put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) override {
@@ -65,8 +61,7 @@ class Profile final
   }
   HRESULT STDMETHODCALLTYPE
   get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME* value) override {
-    *value = scheme_;
-    return S_OK;
+    return hand_out(scheme_, value);
   }
 
  private:
@@ -111,28 +106,22 @@ WebView::WebView(ICoreWebView2Environment* environment)
 HRESULT WebView::get_Settings(ICoreWebView2Settings** settings) {
   const HRESULT result = call("ICoreWebView2.get_Settings");
   if (FAILED(result)) return result;
-  settings_->AddRef();
-  *settings = settings_.get();
-  return S_OK;
+  return hand_out(settings_, settings);
 }
 
 HRESULT WebView::get_Profile(ICoreWebView2Profile** profile) {
   const HRESULT result = call("ICoreWebView2_13.get_Profile");
   if (FAILED(result)) return result;
-  profile_->AddRef();
-  *profile = profile_.get();
-  return S_OK;
+  return hand_out(profile_, profile);
 }
 
 HRESULT WebView::get_Environment(ICoreWebView2Environment** environment) {
-  environment_->AddRef();
-  *environment = environment_.get();
+  hand_out(environment_, environment);
   return call("ICoreWebView2_2.get_Environment");
 }
 
 HRESULT WebView::get_Source(LPWSTR* uri) {
-  *uri = co_string(source_);
-  return S_OK;
+  return hand_out(source_, uri);
 }
 
 HRESULT WebView::Navigate(LPCWSTR uri) {
@@ -264,7 +253,8 @@ void WebView::raise_navigation_starting(const std::wstring& uri, bool user_initi
   log_line("event NavigationStarting " + quote(uri) + " cancel " + bool_text(cancel));
 }
 
-void WebView::raise_web_resource_requested(const ScriptedRequest& request, std::function<void()> done) {
+void WebView::raise_web_resource_requested(const ScriptedRequest& request,
+                                           std::function<void()> done) {
   const std::string described =
       "event WebResourceRequested " + quote(request.method) + " " + quote(request.uri);
   if (!filtered(request.uri)) {

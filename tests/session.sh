@@ -1,0 +1,84 @@
+# shellcheck shell=bash
+# Shared by the end-to-end shell tests (sourced, not run): a run's own throwaway
+# session and the tally of its checks.
+#
+#   session_start <name>        a folder of the run's own ($work), with $work/home as
+#                               the HOME of what it starts; everything below is undone
+#                               when the script exits, and KEEP=1 keeps the folder
+#   start_display <W>x<H>       a virtual X display ($DISPLAY) with a window manager
+#   start_wine                  a Wine prefix of the run's own, booted, its environment
+#                               (HOME included) exported for every later wine call
+#   check <what> <command...>   runs the command and counts it as a failure if it fails;
+#                               equals, matches and absent say what differed
+#   wait_window <title> <s>     the X id of the window with that exact title
+#   finish <label>              the summary line; exits 1 when any check failed
+#
+# A script with more to undo defines session_cleanup; it runs first on exit.
+
+session_start() {
+  SECONDS=0
+  work=$(mktemp -d "/tmp/moorhaven-$1.XXXXXX")
+  mkdir -p "$work/home"
+  failures=0
+  session_xvfb='' session_openbox='' session_wine=''
+  trap session_end EXIT
+}
+
+session_end() {
+  declare -F session_cleanup >/dev/null && session_cleanup
+  [[ -n $session_wine ]] && wineserver -k >/dev/null 2>&1
+  [[ -n $session_openbox ]] && kill "$session_openbox" 2>/dev/null
+  [[ -n $session_xvfb ]] && kill "$session_xvfb" 2>/dev/null
+  if [[ ${KEEP:-} == 1 ]]; then echo "kept $work"; else rm -rf "$work"; fi
+}
+
+start_display() {
+  local display=90
+  while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  session_xvfb=$!
+  export DISPLAY=:$display
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  # Without a window manager every closed window costs Wine two seconds, and a screenshot
+  # would show no title bar. Its own HOME keeps openbox's cache out of the user's.
+  HOME=$work/home openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  session_openbox=$!
+}
+
+start_wine() {
+  # USER names the user's folder (C:\users\ci); the overrides leave out Mono and Gecko,
+  # which no test needs, and keep Wine from writing menu entries into HOME.
+  export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all USER=ci HOME=$work/home
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  session_wine=1
+  # The first wine process's helpers inherit its output and would hold a pipe open: the
+  # server is started first and the boot writes to a file.
+  wineserver -p >/dev/null 2>&1 </dev/null
+  wineboot --init >"$work/boot.log" 2>&1 </dev/null
+}
+
+check() {  # check <description> <command...>
+  local what=$1
+  shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); false; fi
+}
+equals() { [[ $1 == "$2" ]] || { printf '  expected: %s\n  actual:   %s\n' "$2" "$1"; false; }; }
+matches() { [[ $1 =~ $2 ]] || { printf '  expected to match: %s\n  actual: %s\n' "$2" "$1"; false; }; }
+absent() { [[ ! -e $1 ]] || { echo "  still there: $1"; false; }; }
+
+wait_window() {  # wait_window <exact title> <seconds> -> its X id
+  for _ in $(seq $(($2 * 10))); do
+    xdotool search --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+finish() {  # finish <label>
+  echo "$1 tests took ${SECONDS} s"
+  if ((failures > 0)); then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "all $1 checks passed"
+}
