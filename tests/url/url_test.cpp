@@ -76,6 +76,10 @@ TEST(UrlParse, InternationalDomainsBecomeAscii) {
       {"http://xn--ab---3ra/", "http://xn--ab---3ra/"},       // "ab--ü": hyphens 3 and 4 are fine
       {"http://ẞ.de/", "http://xn--zca.de/"},                 // the capital maps to ß, not to "ss"
       {"http://STRAẞE.de/", "http://xn--strae-oqa.de/"},
+      // Disallowed before Unicode 16, mapped to their decompositions since.
+      {"http://\U0002F868.com/", "http://xn--snl.com/"},
+      {"http://x.\U0002F91F/", "http://x.xn--hb5j/"},
+      {"https://xn--/", "!domain-to-ASCII"},        // nothing after the prefix
       {"http://1.א/", "!domain-to-ASCII"},          // CheckBidi spans the labels
       {"http://a\u200Cb.de/", "!domain-to-ASCII"},  // CheckJoiners
       {"http://%ff.com/", "!domain-to-ASCII"},      // U+FFFD
