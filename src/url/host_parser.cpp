@@ -422,12 +422,17 @@ std::expected<HostKind, std::string_view> parse_host(std::string_view input, boo
   const std::size_t start = out.size();
   const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
   std::uint8_t seen = 0;
-  std::size_t i = 0;
-  for (; i + 4 <= input.size(); i += 4) {
-    seen |= k_domain_class[bytes[i]] | k_domain_class[bytes[i + 1]] | k_domain_class[bytes[i + 2]] |
-            k_domain_class[bytes[i + 3]];
+  const auto classes_of_four = [&](std::size_t at) {
+    return k_domain_class[bytes[at]] | k_domain_class[bytes[at + 1]] |
+           k_domain_class[bytes[at + 2]] | k_domain_class[bytes[at + 3]];
+  };
+  if (input.size() < 4) {
+    for (std::size_t i = 0; i < input.size(); ++i) seen |= k_domain_class[bytes[i]];
+  } else {
+    for (std::size_t i = 0; i + 4 <= input.size(); i += 4) seen |= classes_of_four(i);
+    // The last four once more rather than a byte loop: a class seen twice is still one.
+    seen |= classes_of_four(input.size() - 4);
   }
-  for (; i < input.size(); ++i) seen |= k_domain_class[bytes[i]];
   if (input.empty() || (seen & k_needs_mapping) || ((seen & k_hyphen) && has_ace_label(input))) {
     std::string decoded;
     std::string_view domain = input;
