@@ -1,7 +1,7 @@
 #pragma once
-// Finding the first byte of a set sixteen bytes at a time. Most of an address is runs of
-// bytes that are copied unchanged (a path segment, a query, a host); their ends are
-// found here with SSE2, which every x86-64 processor has, and byte by byte elsewhere.
+// Finding the first byte of a set sixteen bytes at a time, with SSE2 (which every x86-64
+// processor has; byte by byte elsewhere): for the long stretches of an address, the
+// whole input looked over once before parsing, queries and fragments.
 #include <array>
 #include <cstddef>
 #include <cstdint>
