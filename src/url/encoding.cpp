@@ -1,5 +1,7 @@
 #include "url/encoding.hpp"
 
+#include "url/byte_scan.hpp"
+
 namespace moorhaven::url::detail {
 
 std::string percent_decode(std::string_view input) {
@@ -48,17 +50,19 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t& maximal_sub
   return needed + 1;
 }
 
+namespace {
+constexpr ByteSet k_non_ascii = ByteSet{}.with_range(0x80, 0xff);
+}  // namespace
+
 bool repair_utf8(std::string_view input, std::string& out) {
-  std::size_t i = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
   std::size_t subpart = 0;
+  // ASCII between the sequences is skipped sixteen bytes at a time.
+  std::size_t i = find_first<k_non_ascii>(bytes, 0, input.size());
   while (i < input.size()) {
-    if (static_cast<unsigned char>(input[i]) < 0x80) {
-      ++i;
-      continue;
-    }
     const std::size_t n = utf8_sequence_length(input.substr(i), subpart);
     if (n == 0) break;
-    i += n;
+    i = find_first<k_non_ascii>(bytes, i + n, input.size());
   }
   if (i == input.size()) return false;
   out.assign(input.substr(0, i));

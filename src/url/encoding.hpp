@@ -21,6 +21,11 @@ class ByteSet {
     for (char c : chars) s.member_[static_cast<unsigned char>(c)] = true;
     return s;
   }
+  constexpr ByteSet with_range(unsigned first, unsigned last) const {
+    ByteSet s = *this;
+    for (unsigned c = first; c <= last; ++c) s.member_[c] = true;
+    return s;
+  }
   static constexpr ByteSet c0_control() {
     ByteSet s;
     for (unsigned c = 0; c < 256; ++c) s.member_[c] = c < 0x20 || c > 0x7e;
@@ -93,19 +98,25 @@ inline void append_lower(std::string_view text, std::string& out) {
   const std::size_t start = out.size();
   out.append(text);
   char* to = out.data() + start;
-  constexpr std::uint64_t ones = 0x0101010101010101u;
-  constexpr std::uint64_t high = ones * 0x80;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  const auto lower_word = [to](std::size_t at) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t high = ones * 0x80;
     std::uint64_t word;
-    std::memcpy(&word, to + i, 8);
+    std::memcpy(&word, to + at, 8);
     const std::uint64_t low7 = word & ~high;
     const std::uint64_t capital =
         (low7 + ones * (0x80 - 'A')) & ~(low7 + ones * (0x7f - 'Z')) & ~word & high;
     word |= capital >> 2;
-    std::memcpy(to + i, &word, 8);
+    std::memcpy(to + at, &word, 8);
+  };
+  if (text.size() < 8) {
+    for (std::size_t i = 0; i < text.size(); ++i) to[i] = to_ascii_lower(to[i]);
+    return;
   }
-  for (; i < text.size(); ++i) to[i] = to_ascii_lower(to[i]);
+  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) lower_word(i);
+  // The last eight bytes once more when the words left some over: lowering a byte twice
+  // changes nothing.
+  if (text.size() % 8 != 0) lower_word(text.size() - 8);
 }
 constexpr int hex_value(char c) {
   return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;

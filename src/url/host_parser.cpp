@@ -1,5 +1,6 @@
 #include "url/host_parser.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "url/encoding.hpp"
@@ -83,32 +84,59 @@ std::optional<std::u32string> punycode_decode(std::string_view input) {
   return output;
 }
 
-// UTS #46 (since Unicode 15.1) without CheckHyphens: a label must not begin with "xn--"
-// once decoded either, which the libraries behind idna_to_ascii do not all check yet.
-bool has_label_decoding_to_ace_prefix(std::string_view ascii) {
+// A label that begins with "xn--" is held to what it claims to be: the rest must be
+// valid Punycode, and what it decodes to must hold something beyond ASCII and must not
+// begin with "xn--" again. An address is refused when any of that fails ("xn--a",
+// "xn--", "xn--abc-"): the URL test data fails such hosts, so a name that could never
+// have come out of an encoder is not taken as an opaque ASCII name either. The mapping
+// libraries check part of this each (and the newest rules not at all), so it is checked
+// here on what they return, the same on every platform.
+bool has_invalid_ace_label(std::string_view ascii) {
   for (std::size_t start = 0; start <= ascii.size();) {
     std::size_t end = ascii.find('.', start);
     if (end == std::string_view::npos) end = ascii.size();
     const std::string_view label = ascii.substr(start, end - start);
     if (starts_with_ace_prefix(label)) {
       const auto decoded = punycode_decode(label.substr(4));
-      if (!decoded || (decoded->size() >= 4 && decoded->starts_with(U"xn--"))) return true;
+      if (!decoded || (decoded->size() >= 4 && decoded->starts_with(U"xn--")) ||
+          std::all_of(decoded->begin(), decoded->end(), [](char32_t c) { return c < 0x80; })) {
+        return true;
+      }
     }
     start = end + 1;
   }
   return false;
 }
 
-// UTS #46 maps U+1E9E LATIN CAPITAL LETTER SHARP S to U+00DF since Unicode 15.1 (before,
-// to "ss"); libraries built on older tables still give "ss".
-std::string_view map_capital_sharp_s(std::string_view domain, std::string& storage) {
-  static constexpr std::string_view capital = "\xE1\xBA\x9E";
-  if (domain.find(capital) == std::string_view::npos) return domain;
+// Mappings newer than the tables of the libraries behind idna_to_ascii, applied before
+// them (a library that already has them maps these code points the same way): since
+// Unicode 15.1, U+1E9E LATIN CAPITAL LETTER SHARP S maps to U+00DF (before, to "ss");
+// since Unicode 16.0, five CJK compatibility ideographs that were disallowed map to
+// their canonical decompositions.
+struct NewerMapping {
+  std::string_view from;
+  std::string_view to;
+};
+constexpr NewerMapping k_newer_mappings[] = {
+    {"\xE1\xBA\x9E", "\xC3\x9F"},              // U+1E9E -> U+00DF
+    {"\xF0\xAF\xA1\xA8", "\xE3\x9B\xBC"},      // U+2F868 -> U+36FC
+    {"\xF0\xAF\xA1\xB4", "\xE5\xBD\x93"},      // U+2F874 -> U+5F53
+    {"\xF0\xAF\xA4\x9F", "\xF0\xA4\x8E\xAB"},  // U+2F91F -> U+243AB
+    {"\xF0\xAF\xA5\x9F", "\xE7\xAB\xAE"},      // U+2F95F -> U+7AEE
+    {"\xF0\xAF\xA6\xBF", "\xE4\x97\x97"},      // U+2F9BF -> U+45D7
+};
+
+std::string_view apply_newer_mappings(std::string_view domain, std::string& storage) {
+  // Every source begins with one of these two lead bytes.
+  if (domain.find_first_of("\xE1\xF0") == std::string_view::npos) return domain;
   storage.clear();
   for (std::size_t i = 0; i < domain.size();) {
-    if (domain.substr(i, capital.size()) == capital) {
-      storage += "\xC3\x9F";
-      i += capital.size();
+    const auto mapping = std::find_if(
+        std::begin(k_newer_mappings), std::end(k_newer_mappings),
+        [&](const NewerMapping& m) { return domain.substr(i, m.from.size()) == m.from; });
+    if (mapping != std::end(k_newer_mappings)) {
+      storage += mapping->to;
+      i += mapping->from.size();
     } else {
       storage.push_back(domain[i++]);
     }
@@ -144,8 +172,8 @@ std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::st
     append_lower(domain, out);
   } else {
     std::string mapped;
-    const std::optional<std::string> ascii = idna_to_ascii(map_capital_sharp_s(domain, mapped));
-    if (!ascii || has_label_decoding_to_ace_prefix(*ascii)) return "domain-to-ASCII";
+    const std::optional<std::string> ascii = idna_to_ascii(apply_newer_mappings(domain, mapped));
+    if (!ascii || has_invalid_ace_label(*ascii)) return "domain-to-ASCII";
     out += *ascii;
   }
   const std::string_view result(out.data() + start, out.size() - start);
@@ -394,12 +422,17 @@ std::expected<HostKind, std::string_view> parse_host(std::string_view input, boo
   const std::size_t start = out.size();
   const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
   std::uint8_t seen = 0;
-  std::size_t i = 0;
-  for (; i + 4 <= input.size(); i += 4) {
-    seen |= k_domain_class[bytes[i]] | k_domain_class[bytes[i + 1]] | k_domain_class[bytes[i + 2]] |
-            k_domain_class[bytes[i + 3]];
+  const auto classes_of_four = [&](std::size_t at) {
+    return k_domain_class[bytes[at]] | k_domain_class[bytes[at + 1]] |
+           k_domain_class[bytes[at + 2]] | k_domain_class[bytes[at + 3]];
+  };
+  if (input.size() < 4) {
+    for (std::size_t i = 0; i < input.size(); ++i) seen |= k_domain_class[bytes[i]];
+  } else {
+    for (std::size_t i = 0; i + 4 <= input.size(); i += 4) seen |= classes_of_four(i);
+    // The last four once more rather than a byte loop: a class seen twice is still one.
+    seen |= classes_of_four(input.size() - 4);
   }
-  for (; i < input.size(); ++i) seen |= k_domain_class[bytes[i]];
   if (input.empty() || (seen & k_needs_mapping) || ((seen & k_hyphen) && has_ace_label(input))) {
     std::string decoded;
     std::string_view domain = input;

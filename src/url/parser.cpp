@@ -7,9 +7,9 @@
 // (the API's setters) are not supported: nothing here changes a parsed URL.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "url/byte_scan.hpp"
 #include "url/encoding.hpp"
 #include "url/host_parser.hpp"
 #include "url/url.hpp"
@@ -66,31 +66,12 @@ bool is_tab_or_newline(char c) {
   return c == '\t' || c == '\n' || c == '\r';
 }
 
-// Index of the first tab, newline or non-ASCII byte, or the size. Eight bytes at a time
-// (the last eight overlapping the ones before): a byte is a candidate when it is below
-// 0x0e or has its high bit set (a borrow in the subtraction only ever comes from a lower
-// byte that is a candidate itself). Only from a word with a candidate on is the rest
-// looked at byte by byte; other C0 controls are rare.
-std::size_t find_tab_newline_or_non_ascii(std::string_view s) {
-  const auto is_candidate_word = [&](std::size_t at) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t high = 0x8080808080808080u;
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + at, 8);
-    return (((word - ones * 0x0e) | word) & high) != 0;
-  };
-  std::size_t i = 0;
-  if (s.size() >= 8) {
-    while (i + 8 <= s.size() && !is_candidate_word(i)) i += 8;
-    if (i + 8 > s.size()) {
-      if (i == s.size() || !is_candidate_word(s.size() - 8)) return s.size();
-      i = s.size() - 8;
-    }
-  }
-  for (; i < s.size(); ++i)
-    if (is_tab_or_newline(s[i]) || static_cast<unsigned char>(s[i]) >= 0x80) return i;
-  return s.size();
-}
+// Bytes that send an input through the slow paths of parse(): tabs and newlines, which
+// go, and bytes beyond ASCII, which must be UTF-8. Looking for everything below 0x0e
+// takes a single compare; the other controls among them are rare.
+constexpr ByteSet k_maybe_slow = ByteSet{}.with_range(0, 0x0d).with_range(0x80, 0xff);
+constexpr ByteSet k_tab_or_newline = ByteSet{}.with("\t\n\r");
+constexpr ByteSet k_non_ascii = ByteSet{}.with_range(0x80, 0xff);
 
 // URL Standard #windows-drive-letter
 bool is_windows_drive_letter(std::string_view s) {
@@ -155,32 +136,40 @@ class Parser {
   Failure parse_host_into_url(std::string_view input);
   void set_empty_host();
   void set_null_host();
-  // Copies the input from the pointer up to the first byte in stop to href and leaves
-  // the pointer on the last byte copied; false when the current byte is in stop.
-  bool copy_run(const ByteSet& stop) {
-    const std::size_t end = run_end(stop);
+  // Copies the input from the pointer up to the first byte in Stop to href and leaves
+  // the pointer on the last byte copied; false when the current byte is in Stop. Long
+  // runs (queries, fragments) are looked at sixteen bytes at a time.
+  template <const ByteSet& Stop, bool Long = false>
+  bool copy_run() {
+    const std::size_t end = run_end<Stop, Long>();
     if (end == static_cast<std::size_t>(p_)) return false;
-    out_.append(in_, static_cast<std::size_t>(p_), end - static_cast<std::size_t>(p_));
+    out_.append(in_.data() + p_, end - static_cast<std::size_t>(p_));
     p_ = static_cast<std::ptrdiff_t>(end) - 1;
     return true;
   }
-  // Moves the pointer to the last byte before the first byte in stop.
-  void skip_run(const ByteSet& stop) {
-    const std::size_t end = run_end(stop);
+  // Moves the pointer to the last byte before the first byte in Stop.
+  template <const ByteSet& Stop>
+  void skip_run() {
+    const std::size_t end = run_end<Stop>();
     if (end > static_cast<std::size_t>(p_)) p_ = static_cast<std::ptrdiff_t>(end) - 1;
   }
-  std::size_t run_end(const ByteSet& stop) const {
+  template <const ByteSet& Stop, bool Long = false>
+  std::size_t run_end() const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(in_.data());
     std::size_t end = static_cast<std::size_t>(p_);
-    // Four bytes a turn: the runs are what most of an address is made of.
-    for (; end + 4 <= in_.size(); end += 4) {
-      if (stop.contains(bytes[end])) return end;
-      if (stop.contains(bytes[end + 1])) return end + 1;
-      if (stop.contains(bytes[end + 2])) return end + 2;
-      if (stop.contains(bytes[end + 3])) return end + 3;
+    if constexpr (Long) {
+      return find_first<Stop>(bytes, end, in_.size());
+    } else {
+      // Four bytes a turn: the runs are what most of an address is made of.
+      for (; end + 4 <= in_.size(); end += 4) {
+        if (Stop.contains(bytes[end])) return end;
+        if (Stop.contains(bytes[end + 1])) return end + 1;
+        if (Stop.contains(bytes[end + 2])) return end + 2;
+        if (Stop.contains(bytes[end + 3])) return end + 3;
+      }
+      while (end < in_.size() && !Stop.contains(bytes[end])) ++end;
+      return end;
     }
-    while (end < in_.size() && !stop.contains(bytes[end])) ++end;
-    return end;
   }
   void begin_path() { url_.pathname_start_ = static_cast<std::uint32_t>(out_.size()); }
   void copy_base_authority();
@@ -473,7 +462,7 @@ inline Parser::Failure Parser::step(int c) {
         p_ = static_cast<std::ptrdiff_t>(buffer_start_) - 1;
         state_ = State::host;
       } else {
-        skip_run(k_authority_stop);
+        skip_run<k_authority_stop>();
       }
       break;
 
@@ -494,7 +483,7 @@ inline Parser::Failure Parser::step(int c) {
       } else if (c == ']') {
         inside_brackets_ = false;
       } else {
-        skip_run(k_host_stop);
+        skip_run<k_host_stop>();
       }
       break;
 
@@ -645,21 +634,22 @@ inline Parser::Failure Parser::step(int c) {
         if (c == '?') start_query();
         if (c == '#') start_fragment();
       } else if (segment_open_) {
-        if (!copy_run(k_path_stop)) append_encoded(static_cast<unsigned char>(c), k_path_set, out_);
+        if (!copy_run<k_path_stop>())
+          append_encoded(static_cast<unsigned char>(c), k_path_set, out_);
       } else {
         const auto here = static_cast<std::size_t>(p_);
-        const std::size_t end = run_end(k_path_stop);
+        const std::size_t end = run_end<k_path_stop>();
         segment_start_ = out_.size();
         segment_open_ = true;
         if (end > here && here > 0 && in_[here - 1] == '/') {
           // The common segment: the slash in front of it and its run in one append.
-          out_.append(in_, here - 1, end - here + 1);
+          out_.append(in_.data() + here - 1, end - here + 1);
         } else {
           out_.push_back('/');
           if (end == here) {
             append_encoded(static_cast<unsigned char>(c), k_path_set, out_);
           } else {
-            out_.append(in_, here, end - here);
+            out_.append(in_.data() + here, end - here);
           }
         }
         if (end > here) p_ = static_cast<std::ptrdiff_t>(end) - 1;
@@ -680,7 +670,7 @@ inline Parser::Failure Parser::step(int c) {
         } else {
           out_.push_back(' ');
         }
-      } else if (c != k_eof && !copy_run(k_opaque_path_stop)) {
+      } else if (c != k_eof && !copy_run<k_opaque_path_stop>()) {
         append_encoded(static_cast<unsigned char>(c), k_c0_control_set, out_);
       }
       break;
@@ -690,14 +680,19 @@ inline Parser::Failure Parser::step(int c) {
       if (c == '#') {
         start_fragment();
       } else if (c != k_eof) {
-        const ByteSet& set = special() ? k_special_query_set : k_query_set;
-        if (!copy_run(set)) append_encoded(static_cast<unsigned char>(c), set, out_);
+        if (special()) {
+          if (!copy_run<k_special_query_set, true>()) {
+            append_encoded(static_cast<unsigned char>(c), k_special_query_set, out_);
+          }
+        } else if (!copy_run<k_query_set, true>()) {
+          append_encoded(static_cast<unsigned char>(c), k_query_set, out_);
+        }
       }
       break;
 
     // URL Standard #fragment-state
     case State::fragment:
-      if (c != k_eof && !copy_run(k_fragment_set)) {
+      if (c != k_eof && !copy_run<k_fragment_set, true>()) {
         append_encoded(static_cast<unsigned char>(c), k_fragment_set, out_);
       }
       break;
@@ -737,15 +732,15 @@ std::expected<Url, UrlError> parse(std::string_view input, const Url* base) {
   if (input.size() > k_max_input - (base ? base->href_.size() : 0)) {
     return std::unexpected(UrlError{"input-too-long"});
   }
-  // One look, eight bytes at a time, decides whether the slow paths below are needed.
-  const std::size_t first = find_tab_newline_or_non_ascii(input);
-  if (first == input.size()) return Parser(input, base).run();
-  bool has_tab_or_newline = false;
-  bool has_non_ascii = false;
-  for (char c : input.substr(first)) {
-    has_tab_or_newline |= is_tab_or_newline(c);
-    has_non_ascii |= static_cast<unsigned char>(c) >= 0x80;
-  }
+  // One look, sixteen bytes at a time, decides whether the slow paths below are needed.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+  const std::size_t size = input.size();
+  std::size_t first = find_first<k_maybe_slow>(bytes, 0, size);
+  while (first < size && !is_tab_or_newline(input[first]) && bytes[first] < 0x80)
+    first = find_first<k_maybe_slow>(bytes, first + 1, size);
+  if (first == size) return Parser(input, base).run();
+  const bool has_tab_or_newline = find_first<k_tab_or_newline>(bytes, first, size) < size;
+  const bool has_non_ascii = find_first<k_non_ascii>(bytes, first, size) < size;
   std::string cleaned;
   if (has_tab_or_newline) {
     cleaned.reserve(input.size());

@@ -76,6 +76,10 @@ TEST(UrlParse, InternationalDomainsBecomeAscii) {
       {"http://xn--ab---3ra/", "http://xn--ab---3ra/"},       // "ab--ü": hyphens 3 and 4 are fine
       {"http://ẞ.de/", "http://xn--zca.de/"},                 // the capital maps to ß, not to "ss"
       {"http://STRAẞE.de/", "http://xn--strae-oqa.de/"},
+      // Disallowed before Unicode 16, mapped to their decompositions since.
+      {"http://\U0002F868.com/", "http://xn--snl.com/"},
+      {"http://x.\U0002F91F/", "http://x.xn--hb5j/"},
+      {"https://xn--/", "!domain-to-ASCII"},        // nothing after the prefix
       {"http://1.א/", "!domain-to-ASCII"},          // CheckBidi spans the labels
       {"http://a\u200Cb.de/", "!domain-to-ASCII"},  // CheckJoiners
       {"http://%ff.com/", "!domain-to-ASCII"},      // U+FFFD
@@ -222,8 +226,8 @@ TEST(UrlParse, ControlsSpacesTabsAndNewlinesAreRemoved) {
   });
 }
 
-// The look for tabs, newlines and non-ASCII bytes goes eight bytes at a time, the last
-// eight overlapping: such a byte at every place of the path of inputs of several lengths,
+// The look for tabs, newlines and non-ASCII bytes goes sixteen bytes at a time, the last
+// sixteen overlapping: such a byte at every place of the path of inputs of several lengths,
 // and a C0 control (a near miss for that look) before a tab.
 TEST(UrlParse, EveryPlaceOfATabOrNonAsciiByteIsSeen) {
   struct Insert {
@@ -232,7 +236,7 @@ TEST(UrlParse, EveryPlaceOfATabOrNonAsciiByteIsSeen) {
   };
   constexpr Insert k_inserts[] = {
       {"\t", ""}, {"\r\n", ""}, {"\xC3\xBC", "%C3%BC"}, {"\xFF", "%EF%BF%BD"}, {"\x01\t", "%01"}};
-  const std::string path = "abcdefghijklmnopqrstu";
+  const std::string path = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (std::size_t length = 0; length <= path.size(); ++length) {
     const std::string clean = "http://h/" + path.substr(0, length) + "z";
     for (std::size_t at = 9; at < clean.size(); ++at) {
@@ -246,6 +250,35 @@ TEST(UrlParse, EveryPlaceOfATabOrNonAsciiByteIsSeen) {
     }
   }
   check_all({{"a:\tb", "a:b"}, {"a:\xC3\xBC", "a:%C3%BC"}, {"a:b\x01", "a:b"}});
+}
+
+// Queries and fragments are copied in runs found sixteen bytes at a time, hosts are
+// looked at and lower-cased in words, each with an overlapping last word: a byte to
+// encode at every place of queries and fragments of several lengths, and hosts of every
+// length up to three words, with a forbidden code point at every place.
+TEST(UrlParse, EveryPlaceInARunIsSeen) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (const std::string_view prefix : {"http://h/?", "foo:?", "http://h/#"}) {
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+      const std::string clean = std::string(prefix) + text.substr(0, length);
+      for (std::size_t at = prefix.size(); at <= clean.size(); ++at) {
+        std::string input = clean;
+        input.insert(at, "<\x7f");
+        std::string expected = clean;
+        expected.insert(at, "%3C%7F");
+        check({input, expected});
+      }
+    }
+  }
+  for (std::size_t length = 1; length <= 24; ++length) {
+    const std::string upper = "HTTP://" + std::string(length, 'A') + "/";
+    check({upper, "http://" + std::string(length, 'a') + "/"});
+    for (std::size_t at = 7; at < 7 + length; ++at) {
+      std::string input = upper;
+      input[at] = '<';
+      check({input, "!domain-invalid-code-point"});
+    }
+  }
 }
 
 TEST(UrlParse, ComponentsUseTheirPercentEncodeSets) {

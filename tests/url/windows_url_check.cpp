@@ -19,6 +19,8 @@ constexpr Case k_cases[] = {
     {"https://MÜNCHEN.example/", "https://xn--mnchen-3ya.example/"},
     {"http://ＥＸＡＭＰＬＥ.com/", "http://example.com/"},
     {"http://xn--xn---3ra/", "!domain-to-ASCII"},
+    {"http://xn--abc-/", "!domain-to-ASCII"},
+    {"http://\U0002F868.com/", "http://xn--snl.com/"},
     {"http://0x7f.1/", "http://127.0.0.1/"},
     {"http://[::ffff:192.168.0.1]/", "http://[::ffff:c0a8:1]/"},
     {"file:///C|/x", "file:///C:/x"},
