@@ -75,6 +75,7 @@ def run_client(args, display, server, number):
         time.sleep(2.0)  # let the fresh web process settle before the first sample
         before = ds.tree_pss_mib(process.pid)
         before_each = ds.tree_pss_by_process(process.pid)
+        before_anon = ds.tree_by_process(process.pid, "Anonymous")
         sampler = Sampler(process.pid)
         server.pages["/go"] = b"go"
         try:
@@ -86,6 +87,7 @@ def run_client(args, display, server, number):
             raise RuntimeError(f"the client {describe_exit(process.returncode)} after the bursts")
         after = ds.tree_pss_mib(process.pid)
         after_each = ds.tree_pss_by_process(process.pid)
+        after_anon = ds.tree_by_process(process.pid, "Anonymous")
         # Later still, for what the engine's own collector gives back in its own time.
         time.sleep(20.0)
         later = ds.tree_pss_mib(process.pid)
@@ -110,8 +112,11 @@ def run_client(args, display, server, number):
     print(f"   tree PSS before {before:6.1f} MiB, peak {peak:6.1f} MiB, 10 s after {after:6.1f} MiB"
           f" ({after - before:+.1f} MiB), 30 s after {later:6.1f} MiB ({later - before:+.1f} MiB)")
     print("   per process, before -> 10 s after: " + ", ".join(
-        f"{name} {b:.1f} -> {a:.1f}" for (name, b), (_, a) in zip(before_each, after_each)),
-        flush=True)
+        f"{name} {b:.1f} -> {a:.1f}" for (name, b), (_, a) in zip(before_each, after_each)))
+    # Unlike PSS, a process's anonymous memory does not move when others start or end.
+    print("   anonymous memory, before -> 10 s after: " + ", ".join(
+        f"{name} {b:.1f} -> {a:.1f} ({a - b:+.1f})"
+        for (name, b), (_, a) in zip(before_anon, after_anon)), flush=True)
     return result, before, peak, after, later
 
 
