@@ -26,6 +26,7 @@
   // Taken now, like fetch: a page that replaces Promise.prototype.then later is never
   // handed the transport's reactions.
   const promiseThen = Promise.prototype.then;
+  const resolved = Promise.resolve.bind(Promise);
   const rejected = Promise.reject.bind(Promise);
   const apply = Reflect.apply;
   function then(promise, onFulfilled, onRejected) {
@@ -130,7 +131,8 @@
     let body;
     try {
       const type = (response.headers.get('Content-Type') || '').split(',')[0];
-      body = readBody(response, type);
+      // As await would: whatever the read gives becomes a promise of ours.
+      body = resolved(readBody(response, type));
     } catch (error) {
       body = rejected(error);
     }
