@@ -57,6 +57,22 @@ def wait_or_exit(server, path, since, process, timeout):
     raise RuntimeError(f"no {path} within {timeout} s")
 
 
+def circumstances(display, process, started):
+    """What a failed client leaves to go on: when it failed, whether the display still
+    answers, its process tree and the machine's load."""
+    try:
+        answers = subprocess.run(["xdpyinfo", "-display", display.display],
+                                 capture_output=True, timeout=10).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        answers = False
+    tree = ", ".join(f"{name}" for name, _ in ds.tree_by_process(process.pid)) or "none"
+    with open("/proc/loadavg") as load:
+        average = " ".join(load.read().split()[:3])
+    return (f"{time.monotonic() - started:.1f} s after its start; the display "
+            f"{'answers' if answers else 'does not answer'}; processes: {tree}; "
+            f"load average {average}")
+
+
 def run_client(args, display, server, number):
     home, env = ds.fresh_home(display)
     server.pages.pop("/go", None)
@@ -96,6 +112,7 @@ def run_client(args, display, server, number):
             raise RuntimeError("the page failed: " + result["error"])
     except RuntimeError as error:
         print(f"client {number}: {error}")
+        print("   " + circumstances(display, process, started))
         for line in stderr[-20:]:
             print("   | " + line.rstrip())
         return None
