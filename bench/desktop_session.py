@@ -155,28 +155,40 @@ def process_tree(root_pid):
     return tree
 
 
-def pss_kib(pid):
+def rollup_kib(pid, field):
+    """One field of a process's smaps_rollup, in KiB (0 once the process is gone)."""
     try:
         with open(f"/proc/{pid}/smaps_rollup") as rollup:
-            match = re.search(r"^Pss:\s+(\d+) kB", rollup.read(), re.M)
+            match = re.search(rf"^{field}:\s+(\d+) kB", rollup.read(), re.M)
     except OSError:
         return 0
     return int(match.group(1)) if match else 0
+
+
+def pss_kib(pid):
+    return rollup_kib(pid, "Pss")
 
 
 def tree_pss_mib(root_pid):
     return sum(pss_kib(pid) for pid in process_tree(root_pid)) / 1024
 
 
-def tree_pss_by_process(root_pid):
+def tree_by_process(root_pid, field="Pss"):
+    """(name, MiB) of `field` for each process of the tree. PSS shares each library page
+    among the processes that map it, so another program's WebKit starting or ending
+    moves it; "Anonymous" is the process's own memory."""
     named = []
     for pid in process_tree(root_pid):
         try:
             name = Path(f"/proc/{pid}/comm").read_text().strip()
         except OSError:
             continue
-        named.append((name, pss_kib(pid) / 1024))
+        named.append((name, rollup_kib(pid, field) / 1024))
     return named
+
+
+def tree_pss_by_process(root_pid):
+    return tree_by_process(root_pid)
 
 
 def stop_tree(process):

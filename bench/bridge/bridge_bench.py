@@ -57,6 +57,22 @@ def wait_or_exit(server, path, since, process, timeout):
     raise RuntimeError(f"no {path} within {timeout} s")
 
 
+def circumstances(display, process, started):
+    """What a failed client leaves to go on: when it failed, whether the display still
+    answers, its process tree and the machine's load."""
+    try:
+        answers = subprocess.run(["xdpyinfo", "-display", display.display],
+                                 capture_output=True, timeout=10).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        answers = False
+    tree = ", ".join(f"{name}" for name, _ in ds.tree_by_process(process.pid)) or "none"
+    with open("/proc/loadavg") as load:
+        average = " ".join(load.read().split()[:3])
+    return (f"{time.monotonic() - started:.1f} s after its start; the display "
+            f"{'answers' if answers else 'does not answer'}; processes: {tree}; "
+            f"load average {average}")
+
+
 def run_client(args, display, server, number):
     home, env = ds.fresh_home(display)
     server.pages.pop("/go", None)
@@ -75,6 +91,7 @@ def run_client(args, display, server, number):
         time.sleep(2.0)  # let the fresh web process settle before the first sample
         before = ds.tree_pss_mib(process.pid)
         before_each = ds.tree_pss_by_process(process.pid)
+        before_anon = ds.tree_by_process(process.pid, "Anonymous")
         sampler = Sampler(process.pid)
         server.pages["/go"] = b"go"
         try:
@@ -86,6 +103,7 @@ def run_client(args, display, server, number):
             raise RuntimeError(f"the client {describe_exit(process.returncode)} after the bursts")
         after = ds.tree_pss_mib(process.pid)
         after_each = ds.tree_pss_by_process(process.pid)
+        after_anon = ds.tree_by_process(process.pid, "Anonymous")
         # Later still, for what the engine's own collector gives back in its own time.
         time.sleep(20.0)
         later = ds.tree_pss_mib(process.pid)
@@ -94,6 +112,7 @@ def run_client(args, display, server, number):
             raise RuntimeError("the page failed: " + result["error"])
     except RuntimeError as error:
         print(f"client {number}: {error}")
+        print("   " + circumstances(display, process, started))
         for line in stderr[-20:]:
             print("   | " + line.rstrip())
         return None
@@ -110,8 +129,11 @@ def run_client(args, display, server, number):
     print(f"   tree PSS before {before:6.1f} MiB, peak {peak:6.1f} MiB, 10 s after {after:6.1f} MiB"
           f" ({after - before:+.1f} MiB), 30 s after {later:6.1f} MiB ({later - before:+.1f} MiB)")
     print("   per process, before -> 10 s after: " + ", ".join(
-        f"{name} {b:.1f} -> {a:.1f}" for (name, b), (_, a) in zip(before_each, after_each)),
-        flush=True)
+        f"{name} {b:.1f} -> {a:.1f}" for (name, b), (_, a) in zip(before_each, after_each)))
+    # Unlike PSS, a process's anonymous memory does not move when others start or end.
+    print("   anonymous memory, before -> 10 s after: " + ", ".join(
+        f"{name} {b:.1f} -> {a:.1f} ({a - b:+.1f})"
+        for (name, b), (_, a) in zip(before_anon, after_anon)), flush=True)
     return result, before, peak, after, later
 
 

@@ -15,9 +15,11 @@
   const schemeAddress = __PARAM_SCHEME_ADDRESS__;
 
   const callbacks = new Map();
-  const apply = Reflect.apply;
-  const randomValues = crypto.getRandomValues;
-  const mapHas = Map.prototype.has;
+  // The built-ins are taken now, bound once: a page that replaced them later could
+  // otherwise keep freshId's loop from ever ending.
+  const fillRandom = crypto.getRandomValues.bind(crypto);
+  const isTaken = Map.prototype.has.bind(callbacks);
+  const draw = new Uint32Array(1);
   // Calls made before `ipc` exists, oldest first.
   const queued = [];
   let queueTimer = 0;
@@ -28,13 +30,10 @@
 
   // Random, so a page cannot predict the ids of calls it did not make; drawn again while
   // taken, since a reply for one call must never reach another's callback.
-  // The built-ins are taken now: a page that replaced them later could otherwise keep
-  // this loop from ever ending.
   function freshId() {
-    const draw = new Uint32Array(1);
     do {
-      apply(randomValues, crypto, [draw]);
-    } while (apply(mapHas, callbacks, [draw[0]]));
+      fillRandom(draw);
+    } while (isTaken(draw[0]));
     return draw[0];
   }
 
@@ -89,16 +88,24 @@
     }
   }
 
+  // A call's two callbacks: whichever runs first removes both, so each runs at most
+  // once, as `once` registrations would, without a wrapper apiece. Pages send calls by
+  // the thousand; every closure less is work saved for the collector.
   function invoke(cmd, payload = {}, options) {
     return new Promise(function (resolve, reject) {
-      const callback = transformCallback(function (result) {
+      let error = 0;
+      const callback = freshId();
+      callbacks.set(callback, function (result) {
+        callbacks.delete(callback);
+        callbacks.delete(error);
         resolve(result);
-        unregisterCallback(error);
-      }, true);
-      const error = transformCallback(function (reason) {
+      });
+      error = freshId();
+      callbacks.set(error, function (reason) {
+        callbacks.delete(error);
+        callbacks.delete(callback);
         reject(reason);
-        unregisterCallback(callback);
-      }, true);
+      });
       const message = { cmd, callback, error, payload, options };
       if (queued.length === 0 && ipcReady()) {
         send(message);

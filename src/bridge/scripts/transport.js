@@ -23,6 +23,15 @@
   const isInteger = Number.isInteger;
   const reservedHeaders = ['content-type', 'host-callback', 'host-error', 'host-invoke-key'];
   const channelAtStart = window.hostChannel;
+  // Taken now, like fetch: a page that replaces Promise.prototype.then later is never
+  // handed the transport's reactions.
+  const promiseThen = Promise.prototype.then;
+  const resolved = Promise.resolve.bind(Promise);
+  const rejected = Promise.reject.bind(Promise);
+  const apply = Reflect.apply;
+  function then(promise, onFulfilled, onRejected) {
+    apply(promiseThen, promise, [onFulfilled, onRejected]);
+  }
 
   // Set for the rest of this page's life once a custom-scheme request has failed.
   let schemeFailed = false;
@@ -114,41 +123,61 @@
     return response.arrayBuffer();
   }
 
-  async function sendOverScheme(message, payload, encoded) {
-    let response;
+  // Settles the call with the host's answer. The host has answered, so the command has
+  // run: from here on a failure settles the call, since sending it again could run the
+  // command twice.
+  function settle(message, response) {
+    const id = response.headers.get('Host-Response') === 'ok' ? message.callback : message.error;
+    let body;
     try {
-      response = await fetchResource(internals.convertFileSrc(message.cmd, 'hostcall'), {
+      const type = (response.headers.get('Content-Type') || '').split(',')[0];
+      // As await would: whatever the read gives becomes a promise of ours.
+      body = resolved(readBody(response, type));
+    } catch (error) {
+      body = rejected(error);
+    }
+    // The callback runs outside the read's failure handler: one that throws must not
+    // touch the outcome.
+    then(body, function (value) {
+      internals.runCallback(id, value);
+    }, function (error) {
+      internals.runCallback(message.error,
+        'The reply to ' + message.cmd + ' could not be read: ' + String(error));
+    });
+  }
+
+  function fallBack(message, payload, error) {
+    console.warn(
+      'The custom-scheme transport failed; this page sends its calls over the message channel from now on.',
+      error,
+    );
+    schemeFailed = true;
+    try {
+      sendOverChannel(message, payload);
+    } catch (channelError) {
+      internals.runCallback(message.error, channelError);
+    }
+  }
+
+  // Promise reactions rather than an async function: a page sends calls by the thousand,
+  // and each suspended frame is one more object alive until its reply.
+  function sendOverScheme(message, payload, encoded) {
+    let request;
+    try {
+      request = fetchResource(internals.convertFileSrc(message.cmd, 'hostcall'), {
         __proto__: null,
         method: 'POST',
         body: encoded.body,
         headers: requestHeaders(message, encoded.type),
       });
     } catch (error) {
-      console.warn(
-        'The custom-scheme transport failed; this page sends its calls over the message channel from now on.',
-        error,
-      );
-      schemeFailed = true;
-      try {
-        sendOverChannel(message, payload);
-      } catch (channelError) {
-        internals.runCallback(message.error, channelError);
-      }
-      return;
+      request = rejected(error);
     }
-    // The host has answered, so the command has run: from here on a failure settles the
-    // call, since sending it again could run the command twice.
-    let id = response.headers.get('Host-Response') === 'ok' ? message.callback : message.error;
-    let value;
-    try {
-      const type = (response.headers.get('Content-Type') || '').split(',')[0];
-      value = await readBody(response, type);
-    } catch (error) {
-      id = message.error;
-      value = 'The reply to ' + message.cmd + ' could not be read: ' + String(error);
-    }
-    // Outside the try: a callback that throws must not touch the outcome.
-    internals.runCallback(id, value);
+    then(request, function (response) {
+      settle(message, response);
+    }, function (error) {
+      fallBack(message, payload, error);
+    });
   }
 
   function sendOverChannel(message, payload) {

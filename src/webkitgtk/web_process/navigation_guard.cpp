@@ -16,6 +16,7 @@
 
 #include "navigation/navigation.hpp"
 #include "url/url.hpp"
+#include "webkitgtk/web_process/after_bursts.hpp"
 #include "webkitgtk/web_process/guard_protocol.hpp"
 
 namespace {
@@ -23,6 +24,7 @@ namespace {
 using moorhaven::NavigationDecision;
 
 std::string g_domain;
+WebKitWebExtension* g_extension = nullptr;
 
 bool handed_out_kind(std::string_view address) {
   return address.starts_with("mailto:") || address.starts_with("tel:");
@@ -53,6 +55,7 @@ void hand_out(WebKitWebPage* page, const std::string& address) {
 
 gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request,
                          WebKitURIResponse* redirected_response, gpointer) {
+  moorhaven::webkitgtk::web_process::note_request(g_extension, page);
   // Redirect hops the client judges itself, before the engine follows them.
   if (redirected_response) return FALSE;
   const char* uri = webkit_uri_request_get_uri(request);
@@ -91,6 +94,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
   // a web view without one is not guarded.
   if (!user_data || !g_variant_is_of_type(const_cast<GVariant*>(user_data), G_VARIANT_TYPE_STRING))
     return;
+  g_extension = extension;
   g_domain = g_variant_get_string(const_cast<GVariant*>(user_data), nullptr);
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
 }
