@@ -41,11 +41,10 @@ int Shell::run(std::function<void()> ready) {
         shell.in_setup_ = true;
         first->ready();
         shell.in_setup_ = false;
-        // Built and shown only now: the web views made during set-up have started their
-        // web processes, which come up while GTK builds, realizes, maps and draws the
-        // windows.
-        for (HostWindow* window : std::exchange(shell.unshown_, {}))
-          gtk_widget_show(GTK_WIDGET(window->widget()));
+        // Shown only now: the web views made during set-up have started their web
+        // processes, which come up while GTK realizes, maps and draws the windows.
+        for (GtkWindow* window : std::exchange(shell.unshown_, {}))
+          gtk_widget_show(GTK_WIDGET(window));
         if (shell.open_windows_ == 0) gtk_main_quit();
         return G_SOURCE_REMOVE;
       },
@@ -55,23 +54,6 @@ int Shell::run(std::function<void()> ready) {
 }
 
 Result<Window*> Shell::create_window(const WindowDescription& description) {
-  auto* host = new HostWindow(*this, description);
-  ++open_windows_;
-  if (in_setup_) {
-    unshown_.push_back(host);
-  } else {
-    gtk_widget_show(GTK_WIDGET(host->widget()));
-  }
-  return host;
-}
-
-GtkWindow* HostWindow::widget() {
-  if (!window_) window_ = shell_.build(*this);
-  return window_;
-}
-
-GtkWindow* Shell::build(HostWindow& host) {
-  const WindowDescription& description = host.description_;
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, description.title.c_str());
   // GTK sizes are logical; GDK applies the monitor's scale. No position is asked for.
@@ -86,15 +68,22 @@ GtkWindow* Shell::build(HostWindow& host) {
   if (icon_) {
     if (auto pixbuf = pixbuf_from_icon(*icon_)) gtk_window_set_icon(window, pixbuf.get());
   }
-  g_object_set_data_full(G_OBJECT(window), k_host_window_key, &host,
+
+  auto* host = new HostWindow(window, description.label);
+  g_object_set_data_full(G_OBJECT(window), k_host_window_key, host,
                          [](gpointer data) { delete static_cast<HostWindow*>(data); });
   connect(window, "destroy", &Shell::on_window_destroyed, this);
-  return window;
+  ++open_windows_;
+  if (in_setup_) {
+    unshown_.push_back(window);
+  } else {
+    gtk_widget_show(GTK_WIDGET(window));
+  }
+  return host;
 }
 
 void Shell::on_window_destroyed(GtkWidget* window, Shell* shell) {
-  std::erase(shell->unshown_,
-             static_cast<HostWindow*>(g_object_get_data(G_OBJECT(window), k_host_window_key)));
+  std::erase(shell->unshown_, GTK_WINDOW(window));
   // No window left: nothing in the program objects to ending.
   if (--shell->open_windows_ == 0) gtk_main_quit();
 }

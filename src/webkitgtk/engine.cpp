@@ -146,7 +146,8 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   // Everything here is synchronous on GTK: there is no engine start-up to wait for.
   auto* host = dynamic_cast<gtk::HostWindow*>(&parent);
   if (!host) return fail("not a window of this shell");
-  if (host->holds_content()) return fail("the window already holds a web view");
+  if (gtk_bin_get_child(GTK_BIN(host->widget())))
+    return fail("the window already holds a web view");
 
   auto context = web_context(settings);
   if (!context) return std::unexpected(context.error());
@@ -199,22 +200,17 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   // The view fills the window; prompts and the download bar are shown over it, so
   // they never change the page's size.
   GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(host->widget()), overlay);
   gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
   gtk_widget_show(overlay);
   auto web_view = std::make_shared<HostWebView>(std::move(settings), std::string(host->label()));
-  web_view->attach(view);
+  web_view->attach(view, host->widget());
   // After the view's own handlers: the failure pages end the emission of load-failed.
   attach_permission_prompts(view, GTK_OVERLAY(overlay), std::move(prompts));
   attach_downloads(view, GTK_OVERLAY(overlay), std::move(downloads));
   attach_failure_pages(view);
   attach_full_screen(view);
   enable_spelling_after_first_load(view);
-  // The web process takes hundreds of milliseconds to come up: it starts before the
-  // window is built, so the two overlap.
-  web_view->start();
-  GtkWindow* window = host->widget();
-  gtk_container_add(GTK_CONTAINER(window), overlay);
-  web_view->place(window);
   return web_view;
 }
 

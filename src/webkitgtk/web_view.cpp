@@ -123,8 +123,9 @@ std::shared_ptr<HostWebView> HostWebView::from(WebKitWebView* view) {
   return *held;
 }
 
-void HostWebView::attach(WebKitWebView* view) {
+void HostWebView::attach(WebKitWebView* view, GtkWindow* window) {
   view_ = view;
+  window_ = window;
   content_manager_ = webkit_web_view_get_user_content_manager(view);
   // The widget owns this object: it lives exactly as long as the web view does.
   g_object_set_data_full(
@@ -141,21 +142,11 @@ void HostWebView::attach(WebKitWebView* view) {
   connect(view, "destroy", &on_destroy, this);
   if (!settings_.default_context_menus) connect(view, "context-menu", &on_context_menu, this);
   connect(content_manager_, "script-message-received::hostChannel", &on_script_message, this);
-  if (settings_.visible) gtk_widget_show(GTK_WIDGET(view));
-}
 
-void HostWebView::start() {
-  if (!settings_.start_address) return;
-  main_.starting_load = settings_.start_address->href();
-  webkit_web_view_load_uri(view_, settings_.start_address->href().c_str());
-}
-
-void HostWebView::place(GtkWindow* window) {
-  window_ = window;
   if (settings_.drag_drop_handler) {
     // The page never sees a drag from outside: the window takes them all, so nothing
     // reaches the page's drop areas and a dropped file never becomes a navigation.
-    gtk_drag_dest_unset(GTK_WIDGET(view_));
+    gtk_drag_dest_unset(GTK_WIDGET(view));
     GtkTargetEntry uri_list{const_cast<gchar*>("text/uri-list"), 0, 0};
     gtk_drag_dest_set(GTK_WIDGET(window), GtkDestDefaults(0), &uri_list, 1, GDK_ACTION_COPY);
     connect(window, "drag-motion", &on_drag_motion, this);
@@ -164,7 +155,12 @@ void HostWebView::place(GtkWindow* window) {
     connect(window, "drag-data-received", &on_drag_data_received, this);
   }
 
-  if (settings_.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
+  if (settings_.visible) gtk_widget_show(GTK_WIDGET(view));
+  if (settings_.focused) gtk_widget_grab_focus(GTK_WIDGET(view));
+  if (settings_.start_address) {
+    main_.starting_load = settings_.start_address->href();
+    webkit_web_view_load_uri(view, settings_.start_address->href().c_str());
+  }
 }
 
 void HostWebView::evaluate_script(std::string script) {
@@ -417,7 +413,7 @@ gboolean HostWebView::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEve
 void HostWebView::on_destroy(GtkWidget* widget, HostWebView* self) {
   g_signal_handlers_disconnect_by_data(self->content_manager_, self);
   g_signal_handlers_disconnect_by_data(widget, self);
-  if (self->settings_.drag_drop_handler && self->window_) {
+  if (self->settings_.drag_drop_handler) {
     g_signal_handlers_disconnect_by_data(self->window_, self);
     gtk_drag_dest_unset(GTK_WIDGET(self->window_));
   }

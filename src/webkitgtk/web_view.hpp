@@ -24,12 +24,9 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
   std::string_view window_label() const override { return window_label_; }
   void evaluate_script(std::string script) override;
 
-  // Takes `view` over: its signals, and ownership of this object by the widget.
-  void attach(WebKitWebView* view);
-  // Loads the start address: the web process starts here, before any window is built.
-  void start();
-  // The view is in `window`, its top-level, now: file drops on it, and focus.
-  void place(GtkWindow* window);
+  // Takes `view` over: signals, ownership of this object by the widget, file drops on
+  // `window` (the view's top-level), then loads the start address.
+  void attach(WebKitWebView* view, GtkWindow* window);
 
   // Entry of the context's scheme callback.
   void handle_scheme_request(WebKitURISchemeRequest* request, const std::string& scheme);
