@@ -18,9 +18,9 @@ class Downloads;
 // Before the context's first web process: the memory limit it is created with
 // (memory_limit.cpp).
 WebKitMemoryPressureSettings* web_process_memory_settings();
-// Spelling in the member's languages (spelling.cpp), once the view's first load has
-// finished.
-void enable_spelling_after_first_load(WebKitWebView* view);
+// Spelling in the member's languages (spelling.cpp), from the first time the member
+// edits text in the view.
+void enable_spelling_when_editing(WebKitWebView* view);
 
 // Context-wide parts, made before the web view and handed over to it by
 // attach_engine_defaults. `answers_file` is where permission answers are kept (none: a

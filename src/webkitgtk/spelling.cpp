@@ -37,20 +37,39 @@ void enable_spelling(WebKitWebContext* context) {
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
 
+void enable_once(WebKitWebView* view) {
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  if (!webkit_web_context_get_spell_checking_enabled(context)) enable_spelling(context);
+}
+
+// The caret is in editable text exactly when pasting is possible.
+void on_editor_state_changed(WebKitEditorState* state, WebKitWebView* view) {
+  if (!webkit_editor_state_is_paste_available(state)) return;
+  g_signal_handlers_disconnect_by_func(state, reinterpret_cast<gpointer>(&on_editor_state_changed),
+                                       view);
+  enable_once(view);
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&on_load_changed), nullptr);
-  enable_spelling(webkit_web_view_get_context(view));
+  enable_once(view);
 }
 
 }  // namespace
 
-// Loading the dictionaries keeps the main thread busy for tens of milliseconds. Before
-// the first load, that holds back the start of the page; while the new web process
-// starts, it holds back the process too, which waits on the main thread to be taken
-// in. Once the first page has loaded, nobody waits for it.
-void enable_spelling_after_first_load(WebKitWebView* view) {
-  g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), nullptr);
+// The dictionaries take several megabytes (6.4 MB for English) and keep the main thread
+// busy for tens of milliseconds while they load, so they are loaded when the member
+// first edits text: a page that is only read never pays for them, and nobody waits
+// for them at start-up. An engine without the editor state's change signal (before
+// WebKitGTK 2.44) loads them once the first page has loaded instead.
+void enable_spelling_when_editing(WebKitWebView* view) {
+  if (g_signal_lookup("changed", WEBKIT_TYPE_EDITOR_STATE) != 0) {
+    g_signal_connect(webkit_web_view_get_editor_state(view), "changed",
+                     G_CALLBACK(&on_editor_state_changed), view);
+  } else {
+    g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), nullptr);
+  }
 }
 
 }  // namespace moorhaven::webkitgtk
