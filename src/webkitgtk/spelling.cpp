@@ -64,9 +64,10 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 // for them at start-up. An engine without the editor state's change signal (before
 // WebKitGTK 2.44) loads them once the first page has loaded instead.
 void enable_spelling_when_editing(WebKitWebView* view) {
-  if (g_signal_lookup("changed", WEBKIT_TYPE_EDITOR_STATE) != 0) {
-    g_signal_connect(webkit_web_view_get_editor_state(view), "changed",
-                     G_CALLBACK(&on_editor_state_changed), view);
+  // Looked up on the object: a class has its signals only once an instance exists.
+  WebKitEditorState* state = webkit_web_view_get_editor_state(view);
+  if (g_signal_lookup("changed", G_OBJECT_TYPE(state)) != 0) {
+    g_signal_connect(state, "changed", G_CALLBACK(&on_editor_state_changed), view);
   } else {
     g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), nullptr);
   }
