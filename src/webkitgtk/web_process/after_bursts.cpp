@@ -14,24 +14,11 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include "webkitgtk/burst_watch.hpp"
+
 namespace moorhaven::webkitgtk::web_process {
 
 namespace {
-
-// Fewer requests than this are ordinary traffic: a page's load, a few calls, a click.
-constexpr unsigned k_burst_requests = 500;
-// A burst has settled once a whole period has passed without a request.
-constexpr guint k_quiet_ms = 1000;
-
-struct Traffic {
-  WebKitWebExtension* extension = nullptr;
-  guint64 page = 0;
-  unsigned since_settled = 0;
-  unsigned at_last_tick = 0;
-  guint timer = 0;
-};
-
-Traffic g_traffic;
 
 using CollectNow = void (*)(JSContextRef);
 
@@ -46,12 +33,16 @@ CollectNow full_collection() {
   return found ? found : &JSGarbageCollect;
 }
 
-void collect(const Traffic& traffic) {
-  WebKitWebPage* page = webkit_web_extension_get_page(traffic.extension, traffic.page);
+// The page that sent the last request: every page of the process shares one heap, so
+// one context collects it all.
+WebKitWebExtension* g_extension = nullptr;
+guint64 g_page = 0;
+
+void collect() {
+  WebKitWebPage* page = webkit_web_extension_get_page(g_extension, g_page);
   if (!page) return;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* frame = webkit_web_page_get_main_frame(page);
-  // Every page of the process shares one heap: one context collects it all.
   JSGlobalContextRef context = frame ? webkit_frame_get_javascript_global_context(frame) : nullptr;
   G_GNUC_END_IGNORE_DEPRECATIONS
   if (!context) return;
@@ -59,26 +50,14 @@ void collect(const Traffic& traffic) {
   malloc_trim(0);
 }
 
-gboolean on_tick(gpointer) {
-  Traffic& traffic = g_traffic;
-  if (traffic.since_settled != traffic.at_last_tick) {
-    traffic.at_last_tick = traffic.since_settled;
-    return G_SOURCE_CONTINUE;
-  }
-  traffic.timer = 0;
-  if (traffic.since_settled >= k_burst_requests) collect(traffic);
-  traffic.since_settled = traffic.at_last_tick = 0;
-  return G_SOURCE_REMOVE;
-}
+BurstWatch g_watch(&collect);
 
 }  // namespace
 
 void note_request(WebKitWebExtension* extension, WebKitWebPage* page) {
-  Traffic& traffic = g_traffic;
-  traffic.extension = extension;
-  traffic.page = webkit_web_page_get_id(page);
-  ++traffic.since_settled;
-  if (!traffic.timer) traffic.timer = g_timeout_add(k_quiet_ms, &on_tick, nullptr);
+  g_extension = extension;
+  g_page = webkit_web_page_get_id(page);
+  g_watch.note();
 }
 
 }  // namespace moorhaven::webkitgtk::web_process
