@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,7 @@ StartupHooks fake_hooks(Recorder& recorder) {
         return {};
       },
       .local_app_data_folder = [] { return std::optional<std::string>("/home/u/.local/share"); },
-      .claim_profile =
-          [&](const std::string& profile) -> Result<std::unique_ptr<ProfileClaim>> {
+      .claim_profile = [&](const std::string& profile) -> Result<std::unique_ptr<ProfileClaim>> {
         recorder.calls.push_back("claim_profile " + profile);
         if (recorder.profile_taken_over) return nullptr;
         return std::make_unique<FakeClaim>(recorder);
@@ -130,6 +130,16 @@ StartupHooks fake_hooks(Recorder& recorder) {
 
 constexpr std::string_view k_record =
     R"({"name": "Moorhaven", "url": "https://community.moorhaven.example/", "domain": "moorhaven.example"})";
+
+// The diagnostic of the fatal stop `run_client` makes, or nothing when it returns.
+std::optional<std::string> fatal_stop(std::string_view record, const StartupHooks& hooks) {
+  try {
+    run_client(record, hooks);
+  } catch (const FatalStop& stop) {
+    return stop.diagnostic;
+  }
+  return std::nullopt;
+}
 
 TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
   Recorder recorder;
@@ -209,12 +219,8 @@ TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
 
 TEST(Startup, AFaultyRecordStopsBeforeAnythingElse) {
   Recorder recorder;
-  try {
-    run_client(R"({"name": "x", "url": "community", "domain": "d"})", fake_hooks(recorder));
-    FAIL() << "start-up went on";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.diagnostic, "url: missing-scheme-non-relative-URL");
-  }
+  EXPECT_EQ(fatal_stop(R"({"name": "x", "url": "community", "domain": "d"})", fake_hooks(recorder)),
+            "url: missing-scheme-non-relative-URL");
   EXPECT_TRUE(recorder.calls.empty());
 }
 
@@ -231,27 +237,17 @@ TEST(Startup, FailuresLaterInStartUpAreFatalWithTheirDiagnostic) {
   {
     Recorder recorder;
     auto hooks = fake_hooks(recorder);
-    hooks.claim_profile =
-        [](const std::string&) -> Result<std::unique_ptr<ProfileClaim>> {
+    hooks.claim_profile = [](const std::string&) -> Result<std::unique_ptr<ProfileClaim>> {
       return fail("the running client did not answer");
     };
-    try {
-      run_client(k_record, hooks);
-      FAIL();
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.diagnostic, "the app could not start: the running client did not answer");
-    }
+    EXPECT_EQ(fatal_stop(k_record, hooks),
+              "the app could not start: the running client did not answer");
   }
   {
     Recorder recorder;
     auto hooks = fake_hooks(recorder);
     hooks.run_on_thread = [](std::size_t, const std::function<void()>&) { return false; };
-    try {
-      run_client(k_record, hooks);
-      FAIL();
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.diagnostic, "unable to create thread with 8MiB stack");
-    }
+    EXPECT_EQ(fatal_stop(k_record, hooks), "unable to create thread with 8MiB stack");
   }
   {
     Recorder recorder;
@@ -259,24 +255,14 @@ TEST(Startup, FailuresLaterInStartUpAreFatalWithTheirDiagnostic) {
     hooks.create_platform = [](const AppContext&) -> Result<Platform> {
       return fail("no display");
     };
-    try {
-      run_client(k_record, hooks);
-      FAIL();
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.diagnostic, "the app could not start: no display");
-    }
+    EXPECT_EQ(fatal_stop(k_record, hooks), "the app could not start: no display");
   }
   {
     Recorder recorder;
     recorder.fail_web_view = "Could not find the webview runtime, make sure it is installed";
-    try {
-      run_client(k_record, fake_hooks(recorder));
-      FAIL();
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.diagnostic,
-                "Failed to setup app: error encountered during setup hook: Could not find the "
-                "webview runtime, make sure it is installed");
-    }
+    EXPECT_EQ(fatal_stop(k_record, fake_hooks(recorder)),
+              "Failed to setup app: error encountered during setup hook: Could not find the "
+              "webview runtime, make sure it is installed");
   }
 }
 
