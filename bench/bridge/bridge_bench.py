@@ -22,16 +22,20 @@ PAGE = (Path(__file__).resolve().parent / "bridge.html").read_bytes()
 
 
 class Sampler:
-    """Samples the tree's PSS every 100 ms and keeps the largest."""
+    """Samples the tree's PSS every 100 ms and keeps the largest, and each process's
+    largest anonymous memory."""
 
     def __init__(self, pid):
         self.pid, self.peak, self.running = pid, 0.0, True
+        self.peak_anon = {}
         self.thread = threading.Thread(target=self.loop, daemon=True)
         self.thread.start()
 
     def loop(self):
         while self.running:
             self.peak = max(self.peak, ds.tree_pss_mib(self.pid))
+            for name, anon in ds.tree_by_process(self.pid, "Anonymous"):
+                self.peak_anon[name] = max(self.peak_anon.get(name, 0.0), anon)
             time.sleep(0.1)
 
     def stop(self):
@@ -93,11 +97,12 @@ def run_client(args, display, server, number):
         before_each = ds.tree_pss_by_process(process.pid)
         before_anon = ds.tree_by_process(process.pid, "Anonymous")
         sampler = Sampler(process.pid)
-        server.pages["/go"] = b"go"
+        server.pages["/go"] = ",".join(args.kinds).encode()
         try:
             done = wait_or_exit(server, "/result", since, process, args.timeout)
         finally:
             peak = sampler.stop()
+            peak_anon = sampler.peak_anon
         time.sleep(10.0)
         if process.poll() is not None:
             raise RuntimeError(f"the client {describe_exit(process.returncode)} after the bursts")
@@ -122,17 +127,18 @@ def run_client(args, display, server, number):
 
     line = [f"client {number}:"]
     for mode in ("sequential", "concurrent"):
-        noop, refused = ds.median(result[mode]["noop"]), ds.median(result[mode]["refused"])
-        line.append(f"{mode} no-op {noop:7.1f} ms, refused {refused:7.1f} ms "
-                    f"({refused / noop:4.2f}x);")
+        times = {kind: ds.median(result[mode][kind]) for kind in args.kinds}
+        line.append(f"{mode} " + ", ".join(f"{name} {times[kind]:7.1f} ms" for kind, name in
+                                           (("noop", "no-op"), ("refused", "refused")) if kind in times))
+        line[-1] += f" ({times['refused'] / times['noop']:4.2f}x);" if len(times) == 2 else ";"
     print(" ".join(line))
     print(f"   tree PSS before {before:6.1f} MiB, peak {peak:6.1f} MiB, 10 s after {after:6.1f} MiB"
           f" ({after - before:+.1f} MiB), 30 s after {later:6.1f} MiB ({later - before:+.1f} MiB)")
     print("   per process, before -> 10 s after: " + ", ".join(
         f"{name} {b:.1f} -> {a:.1f}" for (name, b), (_, a) in zip(before_each, after_each)))
     # Unlike PSS, a process's anonymous memory does not move when others start or end.
-    print("   anonymous memory, before -> 10 s after: " + ", ".join(
-        f"{name} {b:.1f} -> {a:.1f} ({a - b:+.1f})"
+    print("   anonymous memory, before -> peak -> 10 s after: " + ", ".join(
+        f"{name} {b:.1f} -> {peak_anon.get(name, 0.0):.1f} -> {a:.1f} ({a - b:+.1f})"
         for (name, b), (_, a) in zip(before_anon, after_anon)), flush=True)
     return result, before, peak, after, later
 
@@ -142,7 +148,10 @@ def main():
     parser.add_argument("--client", required=True)
     parser.add_argument("--clients", type=int, default=1, help="clients run one after another")
     parser.add_argument("--timeout", type=float, default=300)
+    parser.add_argument("--only", choices=("noop", "refused"),
+                        help="send only this kind of request, to see what it leaves behind")
     args = parser.parse_args()
+    args.kinds = [args.only] if args.only else ["noop", "refused"]
     display = ds.Display()
     server = ds.PageServer(PORT, {"/bridge.html": PAGE})
     failed = 0

@@ -140,6 +140,48 @@ test('calls made before ipc exists leave in order once it appears', async () => 
   });
 });
 
+// Sends `count` echo calls at once and keeps their promises in window.burst.
+function sendBurst(session, count) {
+  return session.page.evaluate((n) => {
+    const internals = window.__HOST_INTERNALS__;
+    window.burst = Array.from({ length: n }, (_, i) => internals.invoke('plugin:test|echo', { n: i }));
+  }, count);
+}
+
+const arrived = (session) => session.callsTo('plugin:test|echo').map((call) => call.json.n);
+const upTo = (count) => Array.from({ length: count }, (_, n) => n);
+
+test('a burst keeps 32 calls on the custom scheme at once, the first ones first', async () => {
+  await withSession({ grant: true }, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    const release = session.holdSchemeRequests();
+    await sendBurst(session, 100);
+    await waitFor(() => arrived(session).length === 32);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(arrived(session).sort((a, b) => a - b), upTo(32), 'the rest wait for a reply');
+    release();
+    assert.deepEqual(await session.page.evaluate(() => Promise.all(window.burst)), upTo(100).map((n) => ({ n })));
+    assert.deepEqual(arrived(session).sort((a, b) => a - b), upTo(100), 'each call went once');
+    assert.equal(await session.page.evaluate(() => window.__HOST_INTERNALS__.callbacks.size), 0);
+  });
+});
+
+test('when the custom scheme fails during a burst, the waiting calls go over the channel', async () => {
+  await withSession({ grant: true }, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    const release = session.holdSchemeRequests();
+    await sendBurst(session, 40);
+    await waitFor(() => arrived(session).length === 32);
+    session.failSchemeRequests(1);
+    release();
+    assert.deepEqual(await session.page.evaluate(() => Promise.all(window.burst)), upTo(40).map((n) => ({ n })));
+    assert.equal(arrived(session).length, 32);
+    const overChannel = session.record.messages.map((message) => JSON.parse(message.body).payload.n);
+    assert.equal(overChannel.length, 9);
+    assert.deepEqual(overChannel.slice(1), upTo(40).slice(32), 'the waiting calls, in order');
+  });
+});
+
 test('the local content origin serves the placeholder page', async () => {
   const placeholder = fs.readFileSync(path.join(__dirname, '../../dist/index.html'), 'utf8');
   await withSession({}, async (session) => {

@@ -174,6 +174,7 @@ async function openSession(browser, options = {}) {
   let page;
   let aborts = options.abortSchemeRequests || 0;
   let cuts = options.cutReplyBodies || 0;
+  let held = null;
 
   host.onEval = (script) => {
     // The engine evaluates replies in the top-level document, as WebView2 does.
@@ -203,6 +204,7 @@ async function openSession(browser, options = {}) {
     entry.ready = new Promise((resolve) => { done = resolve; });
     entry.headers = await request.allHeaders();
     done();
+    await held;
     if (aborts > 0) {
       aborts -= 1;
       await route.abort('blockedbyclient');
@@ -254,6 +256,15 @@ async function openSession(browser, options = {}) {
   return {
     key,
     page,
+    // Custom-scheme requests get no answer until the returned function is called.
+    holdSchemeRequests() {
+      let release;
+      held = new Promise((resolve) => { release = resolve; });
+      return () => {
+        held = null;
+        release();
+      };
+    },
     // The next `count` custom-scheme requests fail as if the engine had blocked them.
     failSchemeRequests(count) {
       aborts = count;

@@ -36,6 +36,17 @@
   // Set for the rest of this page's life once a custom-scheme request has failed.
   let schemeFailed = false;
 
+  // At most this many calls wait on the custom scheme at once; later ones queue here, in
+  // the order they were made. Each request in flight holds a loader, headers, a body and
+  // a reply in two processes: a page that sends ten thousand calls at once would have
+  // the engine hold them all together, and its allocators keep much of such a peak for
+  // good. A few dozen keep the host busy; more made a burst no faster.
+  const inFlightLimit = 32;
+  let inFlight = 0;
+  // The queue's nodes have no prototype, so no page-made setter sees them go by.
+  let firstWaiting = null;
+  let lastWaiting = null;
+
   // JSON.stringify cannot write Maps or bytes; pages also get a hook of their own.
   function replacer(_name, value) {
     if (value instanceof Map) {
@@ -162,6 +173,17 @@
   // Promise reactions rather than an async function: a page sends calls by the thousand,
   // and each suspended frame is one more object alive until its reply.
   function sendOverScheme(message, payload, encoded) {
+    if (inFlight >= inFlightLimit) {
+      const node = { __proto__: null, message, payload, encoded, next: null };
+      if (lastWaiting === null) {
+        firstWaiting = node;
+      } else {
+        lastWaiting.next = node;
+      }
+      lastWaiting = node;
+      return;
+    }
+    inFlight++;
     let request;
     try {
       request = fetchResource(internals.convertFileSrc(message.cmd, 'hostcall'), {
@@ -174,10 +196,38 @@
       request = rejected(error);
     }
     then(request, function (response) {
+      sendNext();
       settle(message, response);
     }, function (error) {
-      fallBack(message, payload, error);
+      // After this call, so calls keep their order; those waiting go over the channel too.
+      try {
+        fallBack(message, payload, error);
+      } finally {
+        sendNext();
+      }
     });
+  }
+
+  // A call has its reply: the first one waiting takes its place.
+  function sendNext() {
+    inFlight--;
+    const node = firstWaiting;
+    if (node === null) {
+      return;
+    }
+    firstWaiting = node.next;
+    if (firstWaiting === null) {
+      lastWaiting = null;
+    }
+    if (!schemeFailed) {
+      sendOverScheme(node.message, node.payload, node.encoded);
+      return;
+    }
+    try {
+      sendOverChannel(node.message, node.payload);
+    } catch (error) {
+      internals.runCallback(node.message.error, error);
+    }
   }
 
   function sendOverChannel(message, payload) {
