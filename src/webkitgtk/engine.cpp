@@ -91,12 +91,18 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer scheme) {
   g_error_free(error);
 }
 
+// The profile's folder when what the member does is kept there from run to run.
+std::optional<std::filesystem::path> kept_folder(const WebViewSettings& settings) {
+  if (settings.incognito || !settings.data_folder) return std::nullopt;
+  return std::filesystem::path(*settings.data_folder);
+}
+
 }  // namespace
 
 Result<GObjectPtr<WebKitWebContext>> Engine::web_context(const WebViewSettings& settings) {
   // Every window over one profile shares its context, so that one network process alone
   // writes the profile's cookies and storage.
-  const bool kept = !settings.incognito && settings.data_folder;
+  const bool kept = kept_folder(settings).has_value();
   if (kept) {
     if (auto found = contexts_.find(*settings.data_folder); found != contexts_.end())
       return retain(found->second.get());
@@ -153,8 +159,7 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   if (!context) return std::unexpected(context.error());
   // The context-wide halves of permission prompts and downloads, each serving this view.
   std::optional<std::filesystem::path> answers_file;
-  if (!settings.incognito && settings.data_folder)
-    answers_file = std::filesystem::path(*settings.data_folder) / "permissions.json";
+  if (auto folder = kept_folder(settings)) answers_file = *folder / "permissions.json";
   auto prompts = create_permission_prompts(context->get(), std::move(answers_file));
   auto downloads = create_downloads(context->get());
 

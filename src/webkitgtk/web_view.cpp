@@ -22,10 +22,6 @@ bool is_web_scheme(std::string_view scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-bool is_handed_out_scheme(std::string_view scheme) {
-  return scheme == "mailto" || scheme == "tel";
-}
-
 Headers headers_of(SoupMessageHeaders* soup) {
   Headers headers;
   if (!soup) return headers;
@@ -286,7 +282,7 @@ bool HostWebView::decide_action(std::string_view address, bool redirect) {
   if (!is_web_scheme(parsed->scheme())) {
     // A frame must not hand out mail or telephone addresses: unless this one is known to
     // be the top-level document's, the guard judges it where the frame is known.
-    if (is_handed_out_scheme(parsed->scheme()) && !placed) return true;
+    if (guard::handed_out_scheme(parsed->scheme()) && !placed) return true;
     return judge(address) == NavigationDecision::allow;
   }
 

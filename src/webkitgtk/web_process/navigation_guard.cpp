@@ -26,10 +26,6 @@ using moorhaven::NavigationDecision;
 std::string g_domain;
 WebKitWebExtension* g_extension = nullptr;
 
-bool handed_out_kind(std::string_view address) {
-  return address.starts_with("mailto:") || address.starts_with("tel:");
-}
-
 std::string_view without_fragment(std::string_view address) {
   return address.substr(0, address.find('#'));
 }
@@ -74,7 +70,9 @@ gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request,
   } else {
     // A frame's mail or telephone address: frames are not judged, so they hand nothing
     // out, and the engine could not show it anyway.
-    refused = handed_out_kind(address);
+    // The engine hands over addresses with their scheme in lower case.
+    refused = moorhaven::webkitgtk::guard::handed_out_scheme(
+        std::string_view(address).substr(0, address.find(':')));
   }
   if (!refused) return FALSE;
   webkit_uri_request_set_uri(request, moorhaven::webkitgtk::guard::k_refused_address);
