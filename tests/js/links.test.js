@@ -95,8 +95,6 @@ describe('the click script on its own', () => {
   const intercepted = [
     ['a plain click on a _blank link, with its address resolved', { html: blank('sub/doc?q=1#part') }, () => shared.site.origin + '/clicks/sub/doc?q=1#part'],
     ['an https link', { html: blank('https://example.com/a') }, () => 'https://example.com/a'],
-    ['a mail link', { html: blank('mailto:someone@example.com') }, () => 'mailto:someone@example.com'],
-    ['a telephone link', { html: blank('tel:+441234') }, () => 'tel:+441234'],
     ['a scheme written in capitals', { html: blank('HTTPS://EXAMPLE.COM/Up') }, () => 'https://example.com/Up'],
     ['a click on an element inside the link', { html: '<a href="https://example.com/n" target="_blank"><span id="inner">x</span></a>', selector: '#inner' }, () => 'https://example.com/n'],
     ['a link inside an open shadow root', { html: '<div id="shadow-host"></div>', selector: '#shadow-link' }, () => 'https://example.com/shadow'],
@@ -105,6 +103,20 @@ describe('the click script on its own', () => {
   ];
   for (const [name, options, url] of intercepted) {
     test(`intercepts ${name}`, async () => assertIntercepted(await clickCase(session, options), url(), followed));
+  }
+  // Chromium hands these to the system, and afterwards it delivered no more input to
+  // that page (Chromium 156): each gets a page of its own, so the cases after it still
+  // get their clicks.
+  for (const [name, url] of [['a mail link', 'mailto:someone@example.com'], ['a telephone link', 'tel:+441234']]) {
+    test(`intercepts ${name}`, async () => {
+      const own = await openSession(shared.browser, { omit: ['link_target'] });
+      try {
+        await own.page.goto(shared.site.page('/clicks/page', CLICK_PAGE));
+        await assertIntercepted(await clickCase(own, { html: blank(url) }), url);
+      } finally {
+        await own.close();
+      }
+    });
   }
 
   const leftAlone = [
