@@ -148,6 +148,14 @@ function sendBurst(session, count) {
   }, count);
 }
 
+// The burst's values once all have settled, or a note of those that never did.
+function burstResults(session) {
+  return session.page.evaluate(() => Promise.race([
+    Promise.all(window.burst),
+    new Promise((resolve) => setTimeout(() => resolve('some calls never settled'), 5000)),
+  ]));
+}
+
 const arrived = (session) => session.callsTo('plugin:test|echo').map((call) => call.json.n);
 const upTo = (count) => Array.from({ length: count }, (_, n) => n);
 
@@ -160,7 +168,7 @@ test('a burst keeps 32 calls on the custom scheme at once, the first ones first'
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.deepEqual(arrived(session).sort((a, b) => a - b), upTo(32), 'the rest wait for a reply');
     release();
-    assert.deepEqual(await session.page.evaluate(() => Promise.all(window.burst)), upTo(100).map((n) => ({ n })));
+    assert.deepEqual(await burstResults(session), upTo(100).map((n) => ({ n })));
     assert.deepEqual(arrived(session).sort((a, b) => a - b), upTo(100), 'each call went once');
     assert.equal(await session.page.evaluate(() => window.__HOST_INTERNALS__.callbacks.size), 0);
   });
@@ -170,15 +178,16 @@ test('when the custom scheme fails during a burst, the waiting calls go over the
   await withSession({ grant: true }, async (session) => {
     await session.page.goto(shared.site.origin + '/blank');
     const release = session.holdSchemeRequests();
-    await sendBurst(session, 40);
+    // More wait than are in flight: each reply must not be what lets one more go.
+    await sendBurst(session, 100);
     await waitFor(() => arrived(session).length === 32);
     session.failSchemeRequests(1);
     release();
-    assert.deepEqual(await session.page.evaluate(() => Promise.all(window.burst)), upTo(40).map((n) => ({ n })));
+    assert.deepEqual(await burstResults(session), upTo(100).map((n) => ({ n })));
     assert.equal(arrived(session).length, 32);
     const overChannel = session.record.messages.map((message) => JSON.parse(message.body).payload.n);
-    assert.equal(overChannel.length, 9);
-    assert.deepEqual(overChannel.slice(1), upTo(40).slice(32), 'the waiting calls, in order');
+    assert.equal(overChannel.length, 69);
+    assert.deepEqual(overChannel.slice(1), upTo(100).slice(32), 'the waiting calls, in order');
   });
 });
 

@@ -208,25 +208,26 @@
     });
   }
 
-  // A call has its reply: the first one waiting takes its place.
+  // A call has its reply: the first one waiting takes its place. Once the scheme has
+  // failed, every waiting call goes over the channel at once, since no reply on the
+  // scheme may ever come to let the next one go.
   function sendNext() {
     inFlight--;
-    const node = firstWaiting;
-    if (node === null) {
-      return;
-    }
-    firstWaiting = node.next;
-    if (firstWaiting === null) {
-      lastWaiting = null;
-    }
-    if (!schemeFailed) {
-      sendOverScheme(node.message, node.payload, node.encoded);
-      return;
-    }
-    try {
-      sendOverChannel(node.message, node.payload);
-    } catch (error) {
-      internals.runCallback(node.message.error, error);
+    while (firstWaiting !== null) {
+      const node = firstWaiting;
+      firstWaiting = node.next;
+      if (firstWaiting === null) {
+        lastWaiting = null;
+      }
+      if (!schemeFailed) {
+        sendOverScheme(node.message, node.payload, node.encoded);
+        return;
+      }
+      try {
+        sendOverChannel(node.message, node.payload);
+      } catch (error) {
+        internals.runCallback(node.message.error, error);
+      }
     }
   }
 
