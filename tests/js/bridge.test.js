@@ -140,12 +140,21 @@ test('calls made before ipc exists leave in order once it appears', async () => 
   });
 });
 
-// Sends `count` echo calls at once and keeps their promises in window.burst.
-function sendBurst(session, count) {
-  return session.page.evaluate((n) => {
+const arrived = (session) => session.callsTo('plugin:test|echo').map((call) => call.json.n);
+const upTo = (count) => Array.from({ length: count }, (_, n) => n);
+
+// Sends 100 echo calls at once from a blank page, their promises kept in window.burst,
+// while the harness answers none; returns once 32 have arrived, with the function that
+// lets the answers go.
+async function holdBurst(session) {
+  await session.page.goto(shared.site.origin + '/blank');
+  const release = session.holdSchemeRequests();
+  await session.page.evaluate(() => {
     const internals = window.__HOST_INTERNALS__;
-    window.burst = Array.from({ length: n }, (_, i) => internals.invoke('plugin:test|echo', { n: i }));
-  }, count);
+    window.burst = Array.from({ length: 100 }, (_, n) => internals.invoke('plugin:test|echo', { n }));
+  });
+  await waitFor(() => arrived(session).length === 32);
+  return release;
 }
 
 // The burst's values once all have settled, or a note of those that never did.
@@ -156,15 +165,9 @@ function burstResults(session) {
   ]));
 }
 
-const arrived = (session) => session.callsTo('plugin:test|echo').map((call) => call.json.n);
-const upTo = (count) => Array.from({ length: count }, (_, n) => n);
-
 test('a burst keeps 32 calls on the custom scheme at once, the first ones first', async () => {
   await withSession({ grant: true }, async (session) => {
-    await session.page.goto(shared.site.origin + '/blank');
-    const release = session.holdSchemeRequests();
-    await sendBurst(session, 100);
-    await waitFor(() => arrived(session).length === 32);
+    const release = await holdBurst(session);
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.deepEqual(arrived(session).sort((a, b) => a - b), upTo(32), 'the rest wait for a reply');
     release();
@@ -176,11 +179,8 @@ test('a burst keeps 32 calls on the custom scheme at once, the first ones first'
 
 test('when the custom scheme fails during a burst, the waiting calls go over the channel', async () => {
   await withSession({ grant: true }, async (session) => {
-    await session.page.goto(shared.site.origin + '/blank');
-    const release = session.holdSchemeRequests();
     // More wait than are in flight: each reply must not be what lets one more go.
-    await sendBurst(session, 100);
-    await waitFor(() => arrived(session).length === 32);
+    const release = await holdBurst(session);
     session.failSchemeRequests(1);
     release();
     assert.deepEqual(await burstResults(session), upTo(100).map((n) => ({ n })));

@@ -163,10 +163,15 @@
       error,
     );
     schemeFailed = true;
+    sendOverChannelOrReject(message, payload);
+  }
+
+  // A call that cannot go over the channel either rejects.
+  function sendOverChannelOrReject(message, payload) {
     try {
       sendOverChannel(message, payload);
-    } catch (channelError) {
-      internals.runCallback(message.error, channelError);
+    } catch (error) {
+      internals.runCallback(message.error, error);
     }
   }
 
@@ -223,11 +228,7 @@
         sendOverScheme(node.message, node.payload, node.encoded);
         return;
       }
-      try {
-        sendOverChannel(node.message, node.payload);
-      } catch (error) {
-        internals.runCallback(node.message.error, error);
-      }
+      sendOverChannelOrReject(node.message, node.payload);
     }
   }
 
