@@ -157,12 +157,22 @@ def process_tree(root_pid):
 
 def rollup_kib(pid, field):
     """One field of a process's smaps_rollup, in KiB (0 once the process is gone)."""
+    return rollup_fields_kib(pid, (field,))[field]
+
+
+def rollup_fields_kib(pid, fields):
+    """{field: KiB} from one read of a process's smaps_rollup (0 once it is gone): the
+    kernel walks every mapping of the process for each read."""
     try:
         with open(f"/proc/{pid}/smaps_rollup") as rollup:
-            match = re.search(rf"^{field}:\s+(\d+) kB", rollup.read(), re.M)
+            text = rollup.read()
     except OSError:
-        return 0
-    return int(match.group(1)) if match else 0
+        text = ""
+    found = {}
+    for field in fields:
+        match = re.search(rf"^{field}:\s+(\d+) kB", text, re.M)
+        found[field] = int(match.group(1)) if match else 0
+    return found
 
 
 def pss_kib(pid):
@@ -177,13 +187,19 @@ def tree_by_process(root_pid, field="Pss"):
     """(name, MiB) of `field` for each process of the tree. PSS shares each library page
     among the processes that map it, so another program's WebKit starting or ending
     moves it; "Anonymous" is the process's own memory."""
+    return [(name, found[field]) for name, found in tree_fields_by_process(root_pid, (field,))]
+
+
+def tree_fields_by_process(root_pid, fields):
+    """(name, {field: MiB}) for each process of the tree, one read of each."""
     named = []
     for pid in process_tree(root_pid):
         try:
             name = Path(f"/proc/{pid}/comm").read_text().strip()
         except OSError:
             continue
-        named.append((name, rollup_kib(pid, field) / 1024))
+        found = rollup_fields_kib(pid, fields)
+        named.append((name, {field: kib / 1024 for field, kib in found.items()}))
     return named
 
 

@@ -33,9 +33,10 @@ class Sampler:
 
     def loop(self):
         while self.running:
-            self.peak = max(self.peak, ds.tree_pss_mib(self.pid))
-            for name, anon in ds.tree_by_process(self.pid, "Anonymous"):
-                self.peak_anon[name] = max(self.peak_anon.get(name, 0.0), anon)
+            processes = ds.tree_fields_by_process(self.pid, ("Pss", "Anonymous"))
+            self.peak = max(self.peak, sum(found["Pss"] for _, found in processes))
+            for name, found in processes:
+                self.peak_anon[name] = max(self.peak_anon.get(name, 0.0), found["Anonymous"])
             time.sleep(0.1)
 
     def stop(self):
