@@ -4,7 +4,7 @@
 //
 //   probe window <title>              client size and DPI
 //   probe shrink <title>              tries to make the window 200x150, prints the client size
-//   probe children <title>            one line per child: class, client size, "text"
+//   probe children <title>            one line per visible child: class, client size, "text"
 //   probe open <address>              os::shell_open; "ok" or "error: <text>" (exit 3)
 //   probe random                      two keys of os::random_bytes, in hex
 //   probe thread                      uses 6 MiB of stack on an 8 MiB os::run_on_thread thread
@@ -80,6 +80,7 @@ HWND find(const std::wstring& title) {
 }
 
 BOOL CALLBACK print_child(HWND child, LPARAM) {
+  if (!IsWindowVisible(child)) return TRUE;  // what the user cannot see is not listed
   wchar_t cls[128] = {};
   GetClassNameW(child, cls, 128);
   print(win32::to_utf8(cls) + " " + client_size(child) + " \"" + text_of(child) + "\"");

@@ -117,5 +117,8 @@ ICoreWebView2Profile* make_profile();
 const std::vector<HWND>& engine_windows();
 // Another engine window in the container, as the engine makes them while pages load.
 void add_engine_window();
+// A drag of these files (or of text alone) over the engine's first window, to `at` in its
+// client area, through the drop target registered there; dropped, or left when not.
+void drag(const std::vector<std::wstring>& files, const std::wstring& text, POINT at, bool drop);
 
 }  // namespace standin

@@ -315,6 +315,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
            std::to_string(runtime_type) + " " + quote(user_data_folder));
   log_options(options);
   if (handler == nullptr) return E_POINTER;
+  if (scenario_faulty()) return E_INVALIDARG;
   const HRESULT result = configured_result(method);
   auto owned = Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::borrow(handler);
   const std::wstring folder = user_data_folder ? user_data_folder : L"";
