@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes, for every interface that com.hpp defines, a layer that answers each of its
 methods with E_NOTIMPL and a log line, so that the stand-in runtime implements only the
-calls the program makes and still shows any other call it receives.
+calls the program makes and still shows any other call it receives. Event registrations
+(add_<Event>, remove_<Event>) go to the object's add_handler and remove_handler, which an
+object that raises events overrides once for all of them.
 
     generate_stubs.py <com.hpp> <output header>
 
@@ -15,6 +17,21 @@ import sys
 
 INTERFACE = re.compile(r"^struct (\w+) : (\w+) \{\n(.*?)^\};", re.S | re.M)
 METHOD = re.compile(r"virtual HRESULT STDMETHODCALLTYPE\s+(\w+)\((.*?)\)\s*=\s*0;", re.S)
+
+
+def answer(interface, method, params):
+    """The body of a stub: event registrations go to the object's handler list, the
+    rest is unimplemented."""
+    called = f"{interface}.{method}"
+    event = re.fullmatch(r"(add|remove)_(\w+)", method)
+    if event and event.group(1) == "add" and params.endswith("EventRegistrationToken* token"):
+        handler = re.match(r"[\w ]+\* ?(\w+),", params).group(1)
+        # Every handler interface starts with IUnknown's slots, also one only declared.
+        return (f'return this->add_handler("{called}", "{event.group(2)}", '
+                f"reinterpret_cast<IUnknown*>({handler}), token);")
+    if event and params == "EventRegistrationToken token":
+        return f'return this->remove_handler("{called}", token);'
+    return f'return unimplemented("{called}");'
 
 
 def main(source, target):
@@ -31,7 +48,17 @@ def main(source, target):
         "// Logs a call that the stand-in does not implement; answers E_NOTIMPL.",
         "HRESULT unimplemented(const char* method);",
         "",
-        "template <class Top> using Stub_IUnknown = Top;",
+        "// Where every add_<Event> and remove_<Event> of the engine's interfaces goes: an",
+        "// object that keeps event handlers overrides these two.",
+        "template <class Top> struct Stub_IUnknown : Top {",
+        "  virtual HRESULT add_handler(const char* method, const char*, IUnknown*,",
+        "                              EventRegistrationToken*) {",
+        "    return unimplemented(method);",
+        "  }",
+        "  virtual HRESULT remove_handler(const char* method, EventRegistrationToken) {",
+        "    return unimplemented(method);",
+        "  }",
+        "};",
         "template <class I> struct Chain;",
         "template <class I> struct StubOf;",
         "template <class I> using Stub = typename StubOf<I>::type;",
@@ -50,7 +77,7 @@ def main(source, target):
         for method, params in METHOD.findall(body):
             params = " ".join(params.split())
             out.append(f"  HRESULT STDMETHODCALLTYPE {method}({params}) override {{")
-            out.append(f'    return unimplemented("{name}.{method}");')
+            out.append(f"    {answer(name, method, params)}")
             out.append("  }")
         out.append("};")
         out.append(f"template <> struct Chain<{name}> {{")
