@@ -70,9 +70,24 @@ std::string client_size(HWND hwnd) {
   return std::to_string(rect.right) + "x" + std::to_string(rect.bottom);
 }
 
+// The visible top-level window with that title: a program may keep hidden ones of the
+// same name (an installer does).
 HWND find(const std::wstring& title) {
+  struct Search {
+    const std::wstring& title;
+    HWND found = nullptr;
+  };
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (HWND hwnd = FindWindowW(nullptr, title.c_str())) return hwnd;
+    Search search{title};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          if (!IsWindowVisible(window) || text_of(window) != win32::to_utf8(s->title)) return TRUE;
+          s->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
     Sleep(100);
   }
   std::fprintf(stderr, "no window titled %ls\n", title.c_str());

@@ -8,15 +8,6 @@
 #include "engine.hpp"
 
 namespace standin {
-
-// OLE's data object is not among the engine's interfaces, so not in the stub layer.
-template <>
-struct Chain<IDataObject> {
-  static bool contains(REFIID iid) {
-    return iid == IID_IDataObject || Chain<IUnknown>::contains(iid);
-  }
-};
-
 namespace {
 
 // What a file manager or an editor puts on a drag: a classic file list, or text.

@@ -8,14 +8,6 @@
 
 namespace standin {
 
-// OLE's drop target is not among the engine's interfaces, so not in the stub layer.
-template <>
-struct Chain<IDropTarget> {
-  static bool contains(REFIID iid) {
-    return iid == IID_IDropTarget || Chain<IUnknown>::contains(iid);
-  }
-};
-
 namespace {
 
 // Reads every option the program set, as the runtime would when it starts the browser.

@@ -77,6 +77,17 @@ class Object : public Base {
   std::atomic<ULONG> references_{1};
 };
 
+// OLE's interfaces that the stand-in implements are not among the engine's, so not in
+// the stub layer.
+template <class I>
+struct SystemChain {
+  static bool contains(REFIID iid) { return iid == __uuidof(I) || Chain<IUnknown>::contains(iid); }
+};
+template <>
+struct Chain<IDropTarget> : SystemChain<IDropTarget> {};
+template <>
+struct Chain<IDataObject> : SystemChain<IDataObject> {};
+
 // A counted pointer that adopts the reference it is given.
 template <class T>
 class Ref {
