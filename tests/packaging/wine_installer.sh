@@ -70,6 +70,7 @@ wait_control() {  # wait_control <window title> <text of a control>: up to 30 s
   return 1
 }
 setup='Moorhaven Setup'
+wizard="$setup "  # NSIS appends the page's empty subcaption to the wizard's title
 missing_runtime='Moorhaven needs the Microsoft Edge WebView2 Runtime, which is not installed on this computer.'
 download_page='https://developer.microsoft.com/en-us/microsoft-edge/webview2/'
 
@@ -84,13 +85,13 @@ check "without the WebView2 runtime the installer says so first" \
 [[ -n $message ]] && press "$message" Return  # Yes: the download page
 for _ in $(seq 50); do grep -qxF "$download_page" "$work/opened.txt" 2>/dev/null && break; sleep 0.1; done
 check "... and Yes opens Microsoft's download page with the shell" grep -qxF "$download_page" "$work/opened.txt"
-check "... and it still offers to install" wait_control "$setup" '&Install'
-press "$(wait_window "$setup" 5)" Return
-check "... installs" wait_control "$setup" '&Finish'
+check "... and it still offers to install" wait_control "$wizard" '&Install'
+press "$(wait_window "$wizard" 5)" Return
+check "... installs" wait_control "$wizard" '&Finish'
 check "... and has no box to start the client on its finish page" \
   bash -c "! grep -q 'Start Moorhaven' <(tr -d '\r' <'$work/children.txt')"
 check "... but says what to do" grep -qF 'It needs the Microsoft Edge WebView2 Runtime' "$work/children.txt"
-press "$(wait_window "$setup" 5)" Return
+press "$(wait_window "$wizard" 5)" Return
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 check "the installer ends with the Finish button" bash -c "! kill -0 $pid 2>/dev/null"
 check "... having installed the client" test -f "$program_dir/Moorhaven.exe"
@@ -102,12 +103,12 @@ install_standin_runtime "$standin"
 rm -f "$work/opened.txt"
 wine "$installer" >"$work/interactive.log" 2>&1 </dev/null &
 pid=$!
-check "with a runtime the installer goes straight to its pages" wait_control "$setup" '&Install'
+check "with a runtime the installer goes straight to its pages" wait_control "$wizard" '&Install'
 check "... without the message" bash -c "! grep -qF 'WebView2' '$work/children.txt'"
-press "$(wait_window "$setup" 5)" Return
-check "... installs" wait_control "$setup" '&Finish'
+press "$(wait_window "$wizard" 5)" Return
+check "... installs" wait_control "$wizard" '&Finish'
 check "... and offers to start the client, ticked" grep -q '^Button .*"Start Moorhaven"' "$work/children.txt"
-press "$(wait_window "$setup" 5)" Return
+press "$(wait_window "$wizard" 5)" Return
 window=$(wait_window Moorhaven 30)
 check "Finish starts the installed client, which shows its window" test -n "$window"
 [[ -n $window ]] && press "$window" alt+F4
