@@ -88,9 +88,8 @@ check "... and Yes opens Microsoft's download page with the shell" grep -qxF "$d
 check "... and it still offers to install" wait_control "$wizard" '&Install'
 press "$(wait_window "$wizard" 5)" Return
 check "... installs" wait_control "$wizard" '&Finish'
-check "... and has no box to start the client on its finish page" \
-  bash -c "! grep -q 'Start Moorhaven' <(tr -d '\r' <'$work/children.txt')"
-check "... but says what to do" grep -qF 'It needs the Microsoft Edge WebView2 Runtime' "$work/children.txt"
+check "... says on its finish page what to do" wait_control "$wizard" 'Moorhaven is installed. It needs the Microsoft Edge WebView2 Runtime'
+check "... and has no box there to start the client" bash -c "! grep -q 'Start Moorhaven' '$work/children.txt'"
 press "$(wait_window "$wizard" 5)" Return
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 check "the installer ends with the Finish button" bash -c "! kill -0 $pid 2>/dev/null"
