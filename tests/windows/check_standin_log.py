@@ -220,11 +220,10 @@ def main(log_path, render, opened_path, *withheld):
     # the engine's own target never hears of them.
     close = event(r"event WindowCloseRequested")
     after_drags = lines[drags[0]:close] if drags and close else []
-    check("... and nothing of any drag reaches the page or the engine",
-          bool(after_drags) and not [line for line in after_drags
-                                     if not line.startswith("event drag ") and "drop target" not in line
-                                     and not INCIDENTAL.fullmatch(line) or "engine drop target" in line],
-          after_drags)
+    reached = [line for line in after_drags if "engine drop target" in line
+               or not (line.startswith("event drag ") or INCIDENTAL.fullmatch(line))]
+    check("... and nothing of any drag reaches the page or the engine", bool(after_drags) and not reached,
+          reached or "no drags")
 
     check("window.close() removes the web view",
           close is not None and after(lines, r"ICoreWebView2Controller\.Close", close) is not None)
