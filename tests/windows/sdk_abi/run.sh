@@ -15,6 +15,13 @@ here=$(dirname "$(realpath "$0")")
 repo=$(realpath "$here/../../..")
 source "$here/../webview2_sdk.sh"
 require_webview2_sdk || exit $?
+compiler=x86_64-w64-mingw32-g++-posix
+for tool in "$compiler" wine; do
+  command -v "$tool" >/dev/null && continue
+  [[ ${CI:-} == true ]] && { echo "FAIL $tool is missing in CI" >&2; exit 1; }
+  echo "skipped: $tool is not installed (scripts/deps.sh lists it)"
+  exit 77
+done
 
 # shellcheck source=SCRIPTDIR/../../session.sh
 . "$repo/tests/session.sh"
@@ -24,7 +31,6 @@ session_start sdk-abi
 mkdir -p "$work/shim"
 echo '#include <eventtoken.h>' >"$work/shim/EventToken.h"
 
-compiler=x86_64-w64-mingw32-g++-posix
 for side in ours microsoft; do
   python3 "$here/describe_abi.py" "$repo/src/webview2/com.hpp" "$webview2_sdk/include/WebView2.h" \
     "$side" "$work/$side.cpp" 2>>"$work/notes.txt" || exit 1
