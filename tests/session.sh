@@ -8,6 +8,12 @@
 #   start_display <W>x<H>       a virtual X display ($DISPLAY) with a window manager
 #   start_wine                  a Wine prefix of the run's own, booted, its environment
 #                               (HOME included) exported for every later wine call
+#   fake_browser                xdg-open (where Wine hands web addresses) first on the PATH,
+#                               writing each address it gets to $work/opened.txt
+#   install_standin_runtime <dll> [version]
+#                               the stand-in WebView2 runtime in the prefix, recorded as the
+#                               runtime's installer records an installed runtime
+#   press <X window id> <key>   a key to that window, made active first
 #   check <what> <command...>   runs the command and counts it as a failure if it fails;
 #                               equals, matches and absent say what differed
 #   wait_window <title> <s>     the X id of the window with that exact title
@@ -55,6 +61,32 @@ start_wine() {
   # server is started first and the boot writes to a file.
   wineserver -p >/dev/null 2>&1 </dev/null
   wineboot --init >"$work/boot.log" 2>&1 </dev/null
+}
+
+fake_browser() {
+  mkdir -p "$work/bin"
+  cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/opened.txt"
+EOF
+  chmod +x "$work/bin/xdg-open"
+  export PATH=$work/bin:$PATH
+}
+
+install_standin_runtime() {  # install_standin_runtime <EmbeddedBrowserWebView.dll> [version]
+  local version=${2:-131.0.2903.146}
+  local folder="$WINEPREFIX/drive_c/Program Files (x86)/Microsoft/EdgeWebView/Application/$version/EBWebView/x64"
+  mkdir -p "$folder"
+  cp "$1" "$folder/"
+  # /reg:32: the runtime's installer writes the 32-bit view, and that is where it is looked for.
+  wine reg add 'HKLM\Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
+    /v EBWebView /d "C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application\\$version" \
+    /f /reg:32 >/dev/null 2>&1 </dev/null
+}
+
+press() {  # press <X window id> <key>: Wine takes keys only in the window it thinks active
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1
+  xdotool key "$2"
 }
 
 check() {  # check <description> <command...>

@@ -47,6 +47,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT_NAME}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW WebView2FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_COMPONENTSPAGE_NODESC
@@ -54,6 +55,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${PUBLISHER}"
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+; After the pages: it changes the finish page's controls.
+!include "webview2_runtime.nsh"
 
 ; A running client holds its executable open, and Windows would refuse to replace or
 ; delete it, leaving a program half updated or half removed: ask for it to be closed
@@ -73,6 +76,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${PUBLISHER}"
 
 Function .onInit
   !insertmacro CLOSE_CLIENT_FIRST
+  !insertmacro WEBVIEW2_RUNTIME_CHECK
 FunctionEnd
 
 Section "${PRODUCT_NAME}" SecProgram

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, as a member would use it, on a virtual X display:
-# a silent install for one user, the installed client starting from its install folder,
-# a silent uninstall that keeps the profile, and one that is asked to remove it.
+# its check for the WebView2 runtime, through its pages, without and with a runtime (the
+# stand-in); a silent install for one user, the installed client starting from its
+# install folder, a silent uninstall that keeps the profile, and one that is asked to
+# remove it.
 #
 #   tests/packaging/wine_installer.sh <cross build folder> [screenshot.png]
 #
@@ -13,8 +15,10 @@ build=$(realpath "${1:?usage: wine_installer.sh <cross build folder> [screenshot
 screenshot=${2:-}
 installer=$(find "$build" -maxdepth 1 -name 'Moorhaven-*-setup.exe' -print -quit)
 with_loader=$build/packaging/windows/with-loader-setup.exe
-for file in "$installer" "$with_loader"; do
-  [[ -f $file ]] || { echo "missing in the cross build: ${file:-the installer} (is makensis installed?)" >&2; exit 1; }
+probe=$(find "$build" -name moorhaven_probe.exe -print -quit)
+standin=$(find "$build" -path '*standin-runtime/EmbeddedBrowserWebView.dll' -print -quit)
+for file in "$installer" "$with_loader" "$probe" "$standin"; do
+  [[ -f $file ]] || { echo "missing in the cross build: ${file:-the installer, the probe or the stand-in runtime} (is makensis installed?)" >&2; exit 1; }
 done
 
 # shellcheck source=SCRIPTDIR/../session.sh
@@ -40,6 +44,7 @@ done
 
 start_display 1600x1000
 start_wine
+fake_browser
 
 user_dir=$WINEPREFIX/drive_c/users/$USER
 program_dir=$user_dir/AppData/Local/Programs/Moorhaven
@@ -56,9 +61,67 @@ uninstall() {  # uninstall [options]: silent, then waits until its files are gon
   wait_absent "$program_dir"
 }
 
+children() {  # children <window title>: the visible controls in it, one per line
+  wine "$probe" children "$1" >"$work/children.txt" 2>/dev/null </dev/null
+  tr -d '\r' <"$work/children.txt"
+}
+wait_control() {  # wait_control <window title> <text of a control>: up to 30 s
+  for _ in $(seq 150); do children "$1" | grep -qF "\"$2" && return 0; sleep 0.2; done
+  return 1
+}
+setup='Moorhaven Setup'
+wizard="$setup "  # NSIS appends the page's empty subcaption to the wizard's title
+missing_runtime='Moorhaven needs the Microsoft Edge WebView2 Runtime, which is not installed on this computer.'
+download_page='https://developer.microsoft.com/en-us/microsoft-edge/webview2/'
+
+# --- the runtime check, through the installer's pages ----------------------------------
+# Without a runtime: a message first, which offers Microsoft's download page.
+wine "$installer" >"$work/interactive.log" 2>&1 </dev/null &
+pid=$!
+message=$(wait_window "$setup" 30)
+wait_control "$setup" '&Yes'
+check "without the WebView2 runtime the installer says so first" \
+  grep -qF "$missing_runtime" <(children "$setup")
+[[ -n $message ]] && press "$message" Return  # Yes: the download page
+for _ in $(seq 50); do grep -qxF "$download_page" "$work/opened.txt" 2>/dev/null && break; sleep 0.1; done
+check "... and Yes opens Microsoft's download page with the shell" grep -qxF "$download_page" "$work/opened.txt"
+check "... and it still offers to install" wait_control "$wizard" '&Install'
+press "$(wait_window "$wizard" 5)" Return
+check "... installs" wait_control "$wizard" '&Finish'
+check "... says on its finish page what to do" wait_control "$wizard" 'Moorhaven is installed. It needs the Microsoft Edge WebView2 Runtime'
+check "... and has no box there to start the client" bash -c "! grep -q 'Start Moorhaven' '$work/children.txt'"
+press "$(wait_window "$wizard" 5)" Return
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+check "the installer ends with the Finish button" bash -c "! kill -0 $pid 2>/dev/null"
+check "... having installed the client" test -f "$program_dir/Moorhaven.exe"
+sleep 1
+check "... and started nothing" bash -c "[[ -z \$(xdotool search --name '^(Moorhaven|Error)\$' 2>/dev/null) ]]"
+
+# With a runtime (the stand-in, recorded as installed): no message, and a client that starts.
+install_standin_runtime "$standin"
+rm -f "$work/opened.txt"
+wine "$installer" >"$work/interactive.log" 2>&1 </dev/null &
+pid=$!
+check "with a runtime the installer goes straight to its pages" wait_control "$wizard" '&Install'
+check "... without the message" bash -c "! grep -qF 'WebView2' '$work/children.txt'"
+press "$(wait_window "$wizard" 5)" Return
+check "... installs" wait_control "$wizard" '&Finish'
+check "... and offers to start the client, ticked" grep -q '^Button .*"Start Moorhaven"' "$work/children.txt"
+press "$(wait_window "$wizard" 5)" Return
+window=$(wait_window Moorhaven 30)
+check "Finish starts the installed client, which shows its window" test -n "$window"
+[[ -n $window ]] && press "$window" alt+F4
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+check "... and no page was opened" absent "$work/opened.txt"
+for _ in $(seq 100); do [[ -z $(xdotool search --name '^Moorhaven$' 2>/dev/null) ]] && break; sleep 0.1; done
+uninstall
+# The rest runs as before: without a runtime.
+wine reg delete 'HKLM\Software\Microsoft\EdgeUpdate' /f /reg:32 >/dev/null 2>&1 </dev/null
+
 # --- a silent install, for this user only --------------------------------------------
 install "$installer"
 check "the silent install succeeds" equals "$?" 0
+check "... and opens no page, though no runtime is installed" absent "$work/opened.txt"
 check "the client is in the user's programs folder" test -f "$program_dir/Moorhaven.exe"
 check "... with its uninstaller" test -f "$program_dir/Uninstall.exe"
 check "no WebView2Loader.dll when the build was given none" absent "$program_dir/WebView2Loader.dll"

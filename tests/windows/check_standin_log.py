@@ -5,6 +5,10 @@ document-start scripts against the client's own list, and the program's answers 
 scenario's events.
 
     check_standin_log.py <log> <render_page_scripts executable> <addresses handed to the browser>
+                         [interface the stand-in withheld...]
+
+With interfaces withheld (as an older runtime lacks them) the set-up calls are those of the
+program's fallbacks, and everything after them is checked as before.
 
 Prints one "ok"/"FAIL" line per check; exits 1 when any failed."""
 import json
@@ -21,7 +25,7 @@ SCRIPT = "ICoreWebView2.AddScriptToExecuteOnDocumentCreated "
 
 # Calls that come and go with the window (sizes, moves) and the stand-in's own notes.
 INCIDENTAL = re.compile(r"event .*|ICoreWebView2Controller\.(put_Bounds .*|NotifyParentWindowPositionChanged)"
-                        r"|ICoreWebView2Controller4\.put_AllowExternalDrop 0|options CustomSchemeRegistrations 0")
+                        r"|options CustomSchemeRegistrations 0")
 
 
 def q(text):
@@ -29,7 +33,7 @@ def q(text):
 
 
 # Each entry is a regular expression for one whole line; SCRIPT lines are compared apart.
-SETUP = [
+FULL_SETUP = [
     rf"CreateWebViewEnvironmentWithOptionsInternal 1 0 {q(PROFILE)}",
     rf"options AdditionalBrowserArguments {q(ARGUMENTS)}",
     r'options Language "[a-z]{2,3}(-[A-Za-z0-9]+)*"',
@@ -65,7 +69,43 @@ SETUP = [
     rf"ICoreWebView2\.Navigate {q(SITE)}",
     r"ICoreWebView2Controller\.put_IsVisible 1",
     r"ICoreWebView2Controller\.MoveFocus 0",
+    r"ICoreWebView2Controller4\.put_AllowExternalDrop 0",
 ]
+# What the program calls instead on a runtime without an interface: for each withheld
+# interface, each set-up line it changes and the line in its place (None: left out).
+# A settings version the runtime lacks is skipped with all its calls.
+def filter_call(host, with_kinds):
+    if with_kinds:
+        return rf'ICoreWebView2_22\.AddWebResourceRequestedFilterWithRequestSourceKinds "http://{host}\.localhost/\*" 0 4294967295'
+    return rf'ICoreWebView2\.AddWebResourceRequestedFilter "http://{host}\.localhost/\*" 0'
+
+
+FALLBACKS = {
+    "ICoreWebView2_22": {filter_call(host, True): filter_call(host, False) for host in ("hostapp", "hostcall")},
+    "ICoreWebView2Environment10": {
+        r"ICoreWebView2Environment10\.CreateCoreWebView2ControllerOptions": None,
+        r"ICoreWebView2ControllerOptions\.put_IsInPrivateModeEnabled 0": None,
+        r'ICoreWebView2Environment10\.CreateCoreWebView2ControllerWithOptions window private 0 profile ""':
+            r"ICoreWebView2Environment\.CreateCoreWebView2Controller window",
+    },
+}
+
+
+def expected_setup(withheld):
+    """The set-up calls of a runtime that lacks the `withheld` interfaces."""
+    setup = []
+    for want in FULL_SETUP:
+        for interface in withheld:
+            if interface in FALLBACKS:
+                want = FALLBACKS[interface].get(want, want)
+            elif want.startswith(interface + r"\."):
+                want = None  # a settings version: skipped
+            if want is None:
+                break
+        if want is not None:
+            setup.append(want)
+    return setup
+
 
 failures = 0
 
@@ -87,15 +127,16 @@ def after(lines, pattern, start=0):
     return None
 
 
-def main(log_path, render, opened_path):
+def main(log_path, render, opened_path, *withheld):
+    SETUP = expected_setup(withheld)
     lines = open(log_path, encoding="utf-8").read().splitlines()
     try:
         opened = open(opened_path, encoding="utf-8").read().splitlines()
     except FileNotFoundError:
         opened = []
 
-    # --- set-up: every call up to the focus, in order, nothing else -----------------
-    end = after(lines, r"ICoreWebView2Controller\.MoveFocus .*")
+    # --- set-up: every call up to taking the drops, in order, nothing else -----------
+    end = after(lines, r"ICoreWebView2Controller4\.put_AllowExternalDrop .*")
     setup = [line for line in lines[: (end or 0) + 1] if not INCIDENTAL.fullmatch(line)]
     shapes = ["SCRIPT" if line.startswith(SCRIPT) else line for line in setup]
     mismatch = next((i for i, (line, want) in enumerate(zip(shapes, SETUP))
@@ -103,7 +144,7 @@ def main(log_path, render, opened_path):
     if mismatch is None and len(shapes) != len(SETUP):
         mismatch = min(len(shapes), len(SETUP))
     check("set-up calls: environment, options, controller, profile, settings, events, filters, "
-          "scripts, start address, visibility and focus, in that order",
+          "scripts, start address, visibility, focus and external drops off, in that order",
           mismatch is None,
           mismatch is not None and f"call {mismatch}: expected {SETUP[mismatch] if mismatch < len(SETUP) else 'nothing'}, "
           f"got {shapes[mismatch] if mismatch < len(shapes) else 'nothing'}")
@@ -167,7 +208,23 @@ def main(log_path, render, opened_path):
     check("the engine's drop targets, also on a window it made later, were replaced by the program's",
           len(made) == 2 and len(released) == 2 and event(r"event drop targets on the engine windows: 2 of 2") is not None,
           [line for line in lines if "drop target" in line or "engine window" in line])
+    drags = [i for i, line in enumerate(lines) if line.startswith("event drag ")]
+    check("a drag with files is answered copy through enter, over and drop, and one that leaves as well",
+          [lines[i] for i in drags[:2]] == ["event drag 2 files: enter copy, over copy, drop copy",
+                                            "event drag 1 files: enter copy, over copy, leave ok"],
+          [lines[i] for i in drags])
+    check("a drag of text from the page is refused throughout",
+          lines[drags[2]] == "event drag 0 files and text: enter none, over none, drop none"
+          if len(drags) == 3 else False, [lines[i] for i in drags])
+    # The host takes the drops; the page gets nothing: no script, message or navigation, and
+    # the engine's own target never hears of them.
     close = event(r"event WindowCloseRequested")
+    after_drags = lines[drags[0]:close] if drags and close else []
+    reached = [line for line in after_drags if "engine drop target" in line
+               or not (line.startswith("event drag ") or INCIDENTAL.fullmatch(line))]
+    check("... and nothing of any drag reaches the page or the engine", bool(after_drags) and not reached,
+          reached or "no drags")
+
     check("window.close() removes the web view",
           close is not None and after(lines, r"ICoreWebView2Controller\.Close", close) is not None)
     check("the scenario ran to its end", "scenario done" in lines)
@@ -178,4 +235,4 @@ def main(log_path, render, opened_path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:4]))
+    sys.exit(main(*sys.argv[1:]))

@@ -4,7 +4,7 @@
 //
 //   probe window <title>              client size and DPI
 //   probe shrink <title>              tries to make the window 200x150, prints the client size
-//   probe children <title>            one line per child: class, client size, "text"
+//   probe children <title>            one line per visible child: class, client size, "text"
 //   probe open <address>              os::shell_open; "ok" or "error: <text>" (exit 3)
 //   probe random                      two keys of os::random_bytes, in hex
 //   probe thread                      uses 6 MiB of stack on an 8 MiB os::run_on_thread thread
@@ -70,9 +70,24 @@ std::string client_size(HWND hwnd) {
   return std::to_string(rect.right) + "x" + std::to_string(rect.bottom);
 }
 
+// The visible top-level window with that title: a program may keep hidden ones of the
+// same name (an installer does).
 HWND find(const std::wstring& title) {
+  struct Search {
+    const std::wstring& title;
+    HWND found = nullptr;
+  };
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (HWND hwnd = FindWindowW(nullptr, title.c_str())) return hwnd;
+    Search search{title};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          if (!IsWindowVisible(window) || text_of(window) != win32::to_utf8(s->title)) return TRUE;
+          s->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
     Sleep(100);
   }
   std::fprintf(stderr, "no window titled %ls\n", title.c_str());
@@ -80,6 +95,7 @@ HWND find(const std::wstring& title) {
 }
 
 BOOL CALLBACK print_child(HWND child, LPARAM) {
+  if (!IsWindowVisible(child)) return TRUE;  // what the user cannot see is not listed
   wchar_t cls[128] = {};
   GetClassNameW(child, cls, 128);
   print(win32::to_utf8(cls) + " " + client_size(child) + " \"" + text_of(child) + "\"");

@@ -27,16 +27,10 @@ done
 
 # shellcheck source=SCRIPTDIR/../session.sh
 . "$here/../session.sh"
+# shellcheck source=SCRIPTDIR/webview2_sdk.sh
+. "$here/webview2_sdk.sh"
 session_start wine
-mkdir -p "$work/bin"
-
-# Wine hands web addresses to xdg-open; this one only writes down what it was given.
-cat >"$work/bin/xdg-open" <<EOF
-#!/bin/sh
-printf '%s\n' "\$*" >>"$work/opened.txt"
-EOF
-chmod +x "$work/bin/xdg-open"
-export PATH=$work/bin:$PATH
+fake_browser
 
 failed() { [[ $1 -ne 0 && $1 -ne 124 ]]; }  # 124: still running when we gave up
 
@@ -68,9 +62,14 @@ wait_gone() {  # wait_gone <pid>: waits up to 20 s, then gives the exit status
   kill "$1"
   return 124
 }
-press() {  # press <X window id> <key>: Wine takes keys only in the window it thinks active
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1
-  xdotool key "$2"
+close_dialog() {  # close_dialog <X window id> <title>: Return once its OK button is there
+  # The window shows before the task dialog has made its button; a key pressed earlier
+  # is lost. Pressed again while the dialog stays, as a key may still be dropped.
+  for _ in $(seq 50); do probe children "$2" | grep -q '^Button .* "OK"$' && break; sleep 0.1; done
+  for _ in $(seq 5); do
+    press "$1" Return
+    for _ in $(seq 20); do xdotool search --name "^$2\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  done
 }
 logged() {  # logged <exact line>: waits up to 2 s for the stand-in to log it
   for _ in $(seq 20); do grep -qxF "$1" "$work/engine.log" && return 0; sleep 0.1; done
@@ -131,12 +130,13 @@ FAKE_WEBVIEW2_ABSENT=1 wine "$work/absent/Moorhaven.exe" >/dev/null 2>"$work/abs
 client=$!
 dialog=$(wait_window Error 15)
 check "a loader without a runtime also brings the dialog" test -n "$dialog"
-[[ -n $dialog ]] && press "$dialog" Return
+[[ -n $dialog ]] && close_dialog "$dialog" Error
 wait_gone "$client"
 check "... and the same diagnostic" equals "$(tr -d '\r' <"$work/absent.err")" "$missing"
 
-# --- Microsoft's loader beside the executable --------------------------------------
-# With no runtime registered, only the loader DLL can lead the client to the stand-in.
+# --- a loader DLL beside the executable ----------------------------------------------
+# With no runtime registered, only the loader DLL (a stand-in for Microsoft's) can lead
+# the client to the stand-in runtime.
 mkdir -p "$work/runtime"
 cp "$exe" "$fake_loader" "$work/runtime/"
 FAKE_WEBVIEW2_RUNTIME_DLL=$(winpath "$standin") wine "$work/runtime/Moorhaven.exe" >/dev/null \
@@ -166,34 +166,66 @@ status=$?
 check "closing the window ends the client with status 0 ($status)" equals "$status" 0
 
 # --- the stand-in runtime, installed as the runtime's installer records it --------------
-version_folder='C:\Program Files (x86)\Microsoft\EdgeWebView\Application\131.0.2903.146'
+install_standin_runtime "$standin"
 stable='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
-install_dir="$WINEPREFIX/drive_c/Program Files (x86)/Microsoft/EdgeWebView/Application/131.0.2903.146/EBWebView/x64"
-mkdir -p "$install_dir"
-cp "$standin" "$install_dir/"
-wine reg add "HKLM\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$stable" /v EBWebView \
-  /d "$version_folder" /f /reg:32 >/dev/null 2>&1
 
-# --- one run of Moorhaven.exe alone (no loader DLL) through a scenario of engine events --
+# --- runs of the client through a scenario of engine events -----------------------------
+# scenario_run <what> <folder with the client> [interface the runtime lacks...]: the same
+# scenario and the same checks of every engine call, on a runtime that may lack interfaces.
+scenario_run() {
+  local what=$1 folder=$2 interface
+  shift 2
+  echo "--- $what"
+  { for interface; do printf '{"withhold": "%s"}\n' "$interface"; done; cat "$here/scenario.jsonl"; } \
+    >"$work/scenario.jsonl"
+  rm -f "$work/engine.log" "$work/opened.txt"
+  MOORHAVEN_STANDIN_SCENARIO=$(winpath "$work/scenario.jsonl") \
+    wine "$folder/Moorhaven.exe" >/dev/null 2>"$work/scenario.err" </dev/null &
+  local client=$! window status
+  for _ in $(seq 300); do grep -q '^scenario \(done\|stopped\)' "$work/engine.log" 2>/dev/null && break; sleep 0.1; done
+  sleep 0.3  # the browser stand-in gets addresses asynchronously
+  if "$python" "$here/check_standin_log.py" "$work/engine.log" "$render" "$work/opened.txt" "$@"; then
+    echo "ok   (the engine calls above)"
+  else
+    failures=$((failures + 1))
+  fi
+  window=$(wait_window Moorhaven 15)
+  check "the window stays after its web view was closed" test -n "$window"
+  [[ -n $window ]] && press "$window" alt+F4
+  wait_gone "$client"
+  status=$?
+  check "closing the window ends the client with status 0 ($status)" equals "$status" 0
+}
+
 mkdir -p "$work/single"
 cp "$exe" "$work/single/"
-rm -f "$work/engine.log" "$work/opened.txt"
-MOORHAVEN_STANDIN_SCENARIO=$(winpath "$here/scenario.jsonl") \
-  wine "$work/single/Moorhaven.exe" >/dev/null 2>"$work/single.err" </dev/null &
-client=$!
-for _ in $(seq 300); do grep -q '^scenario \(done\|stopped\)' "$work/engine.log" 2>/dev/null && break; sleep 0.1; done
-sleep 0.3  # the browser stand-in gets addresses asynchronously
-if "$python" "$here/check_standin_log.py" "$work/engine.log" "$render" "$work/opened.txt"; then
-  echo "ok   (the engine calls above)"
-else
+scenario_run "Moorhaven.exe alone (no loader DLL), on a current runtime" "$work/single"
+scenario_run "a runtime without ICoreWebView2_22: the filters without request source kinds" \
+  "$work/single" ICoreWebView2_22
+scenario_run "a runtime without settings versions 2 to 6 and 9: those settings are skipped" \
+  "$work/single" ICoreWebView2Settings{2,3,4,5,6,9}
+scenario_run "a runtime without ICoreWebView2Environment10: a controller without options" \
+  "$work/single" ICoreWebView2Environment10
+
+# A scenario that names no real interface is a mistake of the test: the runtime refuses.
+printf '{"withhold": "ICoreWebView2_99"}\n' >"$work/unknown.jsonl"
+rm -f "$work/engine.log"
+MOORHAVEN_STANDIN_SCENARIO=$(winpath "$work/unknown.jsonl") \
+  wine "$work/single/Moorhaven.exe" >/dev/null 2>/dev/null </dev/null &
+wait_gone $!
+status=$?
+check "withholding an interface that does not exist stops the run ($status)" \
+  bash -c "[[ $status -ne 0 && $status -ne 124 ]] && grep -qx 'scenario error: no interface named ICoreWebView2_99 to withhold' '$work/engine.log'"
+
+# Microsoft's own loader beside the executable finds the stand-in as the installed runtime
+# and starts it as the client's own search does.
+if require_webview2_sdk; then
+  mkdir -p "$work/microsoft"
+  cp "$exe" "$webview2_sdk/x64/WebView2Loader.dll" "$work/microsoft/"
+  scenario_run "Microsoft's WebView2Loader.dll beside Moorhaven.exe" "$work/microsoft"
+elif [[ ${CI:-} == true ]]; then
   failures=$((failures + 1))
 fi
-window=$(wait_window Moorhaven 15)
-check "the window stays after its web view was closed" test -n "$window"
-[[ -n $window ]] && press "$window" alt+F4
-wait_gone "$client"
-status=$?
-check "closing the window ends the client with status 0 ($status)" equals "$status" 0
 
 # --- two starts on one profile ----------------------------------------------------------
 # WebView2 lets every client of a user data folder share one browser process, so on

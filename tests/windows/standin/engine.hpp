@@ -27,21 +27,6 @@ class WebView final : public Object<ICoreWebView2_22> {
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
-  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
-                                                   EventRegistrationToken* token) override;
-  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override;
-  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
-                                                   EventRegistrationToken* token) override;
-  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override;
-  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
-                                                   EventRegistrationToken* token) override;
-  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken token) override;
-  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(
-      ICoreWebView2WindowCloseRequestedEventHandler* h, EventRegistrationToken* token) override;
-  HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override;
-  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
-      ICoreWebView2WebResourceRequestedEventHandler* h, EventRegistrationToken* token) override;
-  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
       const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
@@ -74,9 +59,9 @@ class WebView final : public Object<ICoreWebView2_22> {
     INT64 token;
     Ref<IUnknown> handler;
   };
-  HRESULT add(const char* method, const char* event, IUnknown* handler,
-              EventRegistrationToken* token);
-  HRESULT remove(const char* method, EventRegistrationToken token);
+  HRESULT add_handler(const char* method, const char* event, IUnknown* handler,
+                      EventRegistrationToken* token) override;
+  HRESULT remove_handler(const char* method, EventRegistrationToken token) override;
   template <class Handler>
   std::vector<Ref<Handler>> handlers(const char* event) const;
   bool filtered(const std::wstring& uri) const;
@@ -117,5 +102,8 @@ ICoreWebView2Profile* make_profile();
 const std::vector<HWND>& engine_windows();
 // Another engine window in the container, as the engine makes them while pages load.
 void add_engine_window();
+// A drag of these files (or of text alone) over the engine's first window, to `at` in its
+// client area, through the drop target registered there; dropped, or left when not.
+void drag(const std::vector<std::wstring>& files, const std::wstring& text, POINT at, bool drop);
 
 }  // namespace standin

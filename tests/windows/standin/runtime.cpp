@@ -8,14 +8,6 @@
 
 namespace standin {
 
-// OLE's drop target is not among the engine's interfaces, so not in the stub layer.
-template <>
-struct Chain<IDropTarget> {
-  static bool contains(REFIID iid) {
-    return iid == IID_IDropTarget || Chain<IUnknown>::contains(iid);
-  }
-};
-
 namespace {
 
 // Reads every option the program set, as the runtime would when it starts the browser.
@@ -315,6 +307,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
            std::to_string(runtime_type) + " " + quote(user_data_folder));
   log_options(options);
   if (handler == nullptr) return E_POINTER;
+  if (scenario_faulty()) return E_INVALIDARG;
   const HRESULT result = configured_result(method);
   auto owned = Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::borrow(handler);
   const std::wstring folder = user_data_folder ? user_data_folder : L"";

@@ -1,6 +1,8 @@
 // The scenario: one JSON object per line, read when the environment is made and played
 // once the web view navigates to its start address. Lines:
 //   {"fail": "<Interface>.<Method>", "result": "0x80004005"}   that call fails (at once)
+//   {"withhold": "<Interface>"}                no object answers for it (an older runtime);
+//                                              a name com.hpp does not know is an error
 //   {"navigate": "<address>"}                  NavigationStarting, as a click would start it
 //   {"request": "<address>", "method": "POST", "headers": {...}, "body": "<text>"}
 //                                              WebResourceRequested, where a filter matches
@@ -10,10 +12,14 @@
 //   {"theme": "dark" | "light"}                the system's app theme changes
 //   {"engine_window": true}                    the engine makes another window in the container
 //   {"drop_target": true}                      logs how many engine windows have a drop target
+//   {"drag": ["<path>", ...], "text": "<text>", "at": [x, y], "drop": true}
+//                                              a drag over the engine's window: enter, over,
+//                                              then drop (or leave without "drop")
 //   {"wait": <milliseconds>}
 // "{invoke-key}" in a header value, a body or a message stands for the key of the invoke script the
 // program registered, which a page has. Lines starting with # are comments.
 #include <ole2.h>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -27,6 +33,14 @@ namespace {
 using nlohmann::json;
 
 std::vector<json> g_steps;
+std::vector<IID> g_withheld;
+bool g_scenario_faulty = false;
+
+void withhold(const std::string& name) {
+  if (const IID* iid = iid_named(name)) return g_withheld.push_back(*iid);
+  log_line("scenario error: no interface named " + name + " to withhold");
+  g_scenario_faulty = true;
+}
 
 std::string read_file(const std::wstring& path) {
   std::string text;
@@ -139,6 +153,12 @@ void play_from(Ref<WebView> view, std::size_t index) {
       add_engine_window();
     } else if (step.contains("drop_target")) {
       log_drop_targets();
+    } else if (step.contains("drag")) {
+      std::vector<std::wstring> files;
+      for (const json& file : step["drag"]) files.push_back(to_wide(file.get<std::string>()));
+      const json at = step.value("at", json::array({10, 10}));
+      drag(files, to_wide(step.value("text", "")), POINT{at[0].get<LONG>(), at[1].get<LONG>()},
+           step.value("drop", false));
     } else if (step.contains("wait")) {
       post([view, index] { play_from(view, index + 1); }, step["wait"].get<UINT>());
       return;
@@ -171,6 +191,8 @@ void read_scenario() {
     const json step = json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (step.is_discarded() || !step.is_object()) {
       log_line("scenario line not understood: " + line);
+    } else if (step.contains("withhold")) {
+      withhold(step["withhold"].get<std::string>());
     } else if (step.contains("fail")) {
       const std::string result = step.value("result", "0x80004005");
       set_failure(step["fail"].get<std::string>(),
@@ -179,6 +201,14 @@ void read_scenario() {
       g_steps.push_back(step);
     }
   }
+}
+
+bool withheld(REFIID iid) {
+  return std::find(g_withheld.begin(), g_withheld.end(), iid) != g_withheld.end();
+}
+
+bool scenario_faulty() {
+  return g_scenario_faulty;
 }
 
 void play_scenario(WebView& view) {

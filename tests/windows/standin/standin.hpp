@@ -45,6 +45,9 @@ LPWSTR co_string(std::wstring_view text);
 
 // ---- COM objects ---------------------------------------------------------------------
 
+// Whether the scenario withholds this interface, as a runtime older than it would lack it.
+bool withheld(REFIID iid);
+
 // Reference counting and QueryInterface for an object that implements one interface
 // chain `I` (through the stub layer `Base`, which answers what the object leaves out).
 template <class I, class Base = Stub<I>>
@@ -52,7 +55,7 @@ class Object : public Base {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
-    if (!Chain<I>::contains(iid)) {
+    if (!Chain<I>::contains(iid) || withheld(iid)) {
       *out = nullptr;
       return E_NOINTERFACE;
     }
@@ -73,6 +76,17 @@ class Object : public Base {
  private:
   std::atomic<ULONG> references_{1};
 };
+
+// OLE's interfaces that the stand-in implements are not among the engine's, so not in
+// the stub layer.
+template <class I>
+struct SystemChain {
+  static bool contains(REFIID iid) { return iid == __uuidof(I) || Chain<IUnknown>::contains(iid); }
+};
+template <>
+struct Chain<IDropTarget> : SystemChain<IDropTarget> {};
+template <>
+struct Chain<IDataObject> : SystemChain<IDataObject> {};
 
 // A counted pointer that adopts the reference it is given.
 template <class T>
@@ -174,6 +188,9 @@ class WebView;
 // The scenario file (MOORHAVEN_STANDIN_SCENARIO): configured failures are applied when it
 // is read; its events are played once the web view navigates to its start address.
 void read_scenario();
+// A scenario that names what does not exist is the test's mistake: the runtime refuses
+// to start rather than play something else.
+bool scenario_faulty();
 void play_scenario(WebView& view);
 
 }  // namespace standin

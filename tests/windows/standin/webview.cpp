@@ -140,8 +140,8 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
   return S_OK;
 }
 
-HRESULT WebView::add(const char* method, const char* event, IUnknown* handler,
-                     EventRegistrationToken* token) {
+HRESULT WebView::add_handler(const char* method, const char* event, IUnknown* handler,
+                             EventRegistrationToken* token) {
   const HRESULT result = call(method, handler ? "handler" : "null");
   if (FAILED(result)) return result;
   if (handler == nullptr || token == nullptr) return E_POINTER;
@@ -150,7 +150,7 @@ HRESULT WebView::add(const char* method, const char* event, IUnknown* handler,
   return S_OK;
 }
 
-HRESULT WebView::remove(const char* method, EventRegistrationToken token) {
+HRESULT WebView::remove_handler(const char* method, EventRegistrationToken token) {
   const HRESULT result = call(method, std::to_string(token.value));
   std::erase_if(registrations_, [&](const Registration& r) { return r.token == token.value; });
   return result;
@@ -165,20 +165,6 @@ std::vector<Ref<Handler>> WebView::handlers(const char* event) const {
   }
   return found;
 }
-
-#define STANDIN_EVENT(Event, Handler)                                       \
-  HRESULT WebView::add_##Event(Handler* h, EventRegistrationToken* token) { \
-    return add("ICoreWebView2.add_" #Event, #Event, h, token);              \
-  }                                                                         \
-  HRESULT WebView::remove_##Event(EventRegistrationToken token) {           \
-    return remove("ICoreWebView2.remove_" #Event, token);                   \
-  }
-STANDIN_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler)
-STANDIN_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler)
-STANDIN_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler)
-STANDIN_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler)
-STANDIN_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler)
-#undef STANDIN_EVENT
 
 HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri,
                                                const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
