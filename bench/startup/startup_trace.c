@@ -97,6 +97,14 @@ WebKitSettings* webkit_settings_new(void) {
   return REAL(webkit_settings_new)();
 }
 
+// Set only when the client leaves the engine's default rendering path.
+void webkit_settings_set_hardware_acceleration_policy(WebKitSettings* settings,
+                                                      WebKitHardwareAccelerationPolicy policy) {
+  mark("acceleration-policy",
+       policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER ? "never" : "always");
+  REAL(webkit_settings_set_hardware_acceleration_policy)(settings, policy);
+}
+
 GtkWidget* gtk_overlay_new(void) {
   mark("web-view-end", NULL);
   return REAL(gtk_overlay_new)();
