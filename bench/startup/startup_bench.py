@@ -73,7 +73,8 @@ def run_once(name, display, server, args, preload=None):
     since = server.mark()
     stderr = subprocess.PIPE if preload else subprocess.DEVNULL
     started = time.monotonic()
-    process = subprocess.Popen(argv, env=env, start_new_session=True, stdout=subprocess.DEVNULL,
+    # GLib writes the client's debug lines to standard output.
+    process = subprocess.Popen(argv, env=env, start_new_session=True, stdout=stderr,
                                stderr=stderr, text=True)
     try:
         loaded = server.wait_for("/onload", since, timeout=30)
@@ -91,6 +92,7 @@ def run_once(name, display, server, args, preload=None):
     finally:
         ds.stop_tree(process)
         trace = process.stderr.read() if preload else ""
+        debug = process.stdout.read() if preload else ""
         ds.remove_home(home)
     if preload:
         result["trace"] = [
@@ -99,7 +101,7 @@ def run_once(name, display, server, args, preload=None):
             if parts[:1] == ["startup-trace"]
         ]
         result["rendering"] = [line.split("moorhaven-DEBUG: ", 1)[1].split(": ", 1)[1]
-                               for line in trace.splitlines() if "moorhaven-DEBUG: " in line]
+                               for line in debug.splitlines() if "moorhaven-DEBUG: " in line]
     return result
 
 
@@ -170,7 +172,8 @@ def breakdown(args, display, server):
         def figure(key):
             return ds.median([float(line.split(key)[1].split()[0]) for r in runs_rendering
                               for line in r if key in line])
-        print(f"  rendering path: {result['rendering'][-1].split(',')[0] if result['rendering'] else '?'}"
+        chosen = result["rendering"][-1].split(",")[0] if result["rendering"] else "rendering path: ?"
+        print(f"  {chosen}"
               f"; deciding took {figure('decided in '):.2f} ms on its own thread,"
               f" start-up waited {figure('waited '):.2f} ms for it (medians)")
         print("  PSS 1 s after load, per process (last run): " + ", ".join(
