@@ -1,6 +1,7 @@
 """End-to-end check that pages look and behave the same on both rendering paths: with
 the engine's accelerated compositing and without it (what a machine without a GPU gets)."""
 import subprocess
+import time
 
 from harness import ClientTest, wait_until
 from test_engine_defaults import screenshot
@@ -21,6 +22,21 @@ def pixel(shot, x, y):
     width, _, pixels = shot
     at = (y * width + x) * 3
     return tuple(pixels[at:at + 3])
+
+
+def matches(shot, anchors):
+    return all(all(abs(g - c) <= 12 for g, c in zip(pixel(shot, x, y), colour))
+               for (x, y), (colour, _) in anchors.items())
+
+
+def settled_screenshot(window, anchors):
+    """The window once it shows every anchor (the accelerated path without a GPU draws
+    slowly), or its last screenshot after a while."""
+    shot, end = screenshot(window), time.monotonic() + 15
+    while not matches(shot, anchors) and time.monotonic() < end:
+        time.sleep(0.5)
+        shot = screenshot(window)
+    return shot
 
 
 def differing_share(a, b):
@@ -55,10 +71,10 @@ class RenderingTests(ClientTest):
         last = next_report("frames", lambda r: r["at"] > first["at"] + 2500)
         rate = (last["frames"] - first["frames"]) * 1000 / (last["at"] - first["at"])
         self.assertGreater(rate, 10 if path == "off" else 0, path)
-        page = screenshot(window)
+        page = settled_screenshot(window, ANCHORS)
         subprocess.run(["xdotool", "mousemove", "1030", "175", "click", "1"], check=True)
         self.assertEqual(next_report("fullscreen")["element"], "stage", path)
-        full_screen = screenshot(window)
+        full_screen = settled_screenshot(window, FULL_SCREEN)
         self.close_and_wait(client)
         expected = "accelerated" if path == "on" else "software"
         self.assertIn(f"rendering path: {expected}", client.stdout)
