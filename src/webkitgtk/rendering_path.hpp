@@ -1,7 +1,8 @@
 #pragma once
 // The engine's rendering path on this machine (see webview/rendering_path.hpp): decided
 // once per process on a thread of its own, from the engine's creation on, so that a GL
-// probe, when a render node calls for one, runs while GTK and the window start.
+// probe, when a render node calls for one, runs while the main loop starts and the window
+// is made.
 #include <webkit2/webkit2.h>
 
 #include <future>
