@@ -5,6 +5,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libidn2-dev libicu-dev libbrotli-dev brotli
   xvfb xauth x11-utils xdotool openbox imagemagick dbus-x11 python3
+  # EGL and GLES headers for the GPU probe (the libraries are opened at run time).
+  libegl-dev libgles-dev
   # Spelling dictionaries for text fields (the engine finds them through enchant).
   hunspell-en-us hunspell-en-gb
 )

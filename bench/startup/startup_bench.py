@@ -5,8 +5,12 @@ page and takes two figures: the time from exec to the page's onload (a beacon th
 sends to the bench's server) and the proportional set size (PSS) of the browser's whole
 process tree one second after that. The browsers take turns run by run, so a change in
 the machine's load falls on all three alike; medians are printed with the ratios to
-surf. --baseline-client adds another build of the client to the turns, so a change
-is measured against the code before it under the same load.
+surf and to chromium. The client runs twice in each round: as it decides by itself
+("client"), and forced onto the GPU path with MOORHAVEN_HARDWARE_ACCELERATION=on
+("client-gl"), which is what the engine does when left alone; on a machine without a
+GPU the two show what the software path saves. --baseline-client adds another build of
+the client to the turns, so a change is measured against the code before it under the
+same load.
 
 Every browser draws the client's window size, 1280x820: chromium is asked with
 --window-size, and surf, whose window is a fixed 800x600, is resized by a preloaded
@@ -14,7 +18,8 @@ library (--surf-own-size leaves it at 800x600). The memory and the drawing of a 
 with the window's area, so browsers at two sizes would measure the sizes.
 
 --breakdown runs only the client, with a preloaded library that timestamps its steps,
-and prints the median time of each step.
+and prints the median time of each step, with the rendering path the client chose and
+what deciding it cost (its own debug lines).
 """
 import argparse
 import os
@@ -44,6 +49,7 @@ addEventListener('load', () => { fetch('/onload', {method: 'POST', body: 'loaded
 def commands(args, home):
     return {
         "client": [args.client],
+        "client-gl": [args.client],
         "baseline": [args.baseline_client],
         "surf": ["surf", ADDRESS],
         "chromium": ["chromium", f"--app={ADDRESS}", f"--user-data-dir={home}/chromium",
@@ -56,6 +62,10 @@ def run_once(name, display, server, args, preload=None):
     home, env = ds.fresh_home(display)
     if preload:
         env["LD_PRELOAD"] = preload
+    if name == "client-gl":
+        env["MOORHAVEN_HARDWARE_ACCELERATION"] = "on"
+    if preload:
+        env["G_MESSAGES_DEBUG"] = "moorhaven"
     if name == "surf" and not args.surf_own_size:
         env["LD_PRELOAD"] = args.window_size_library
         env["MOORHAVEN_BENCH_WINDOW_SIZE"] = f"{WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}"
@@ -63,7 +73,8 @@ def run_once(name, display, server, args, preload=None):
     since = server.mark()
     stderr = subprocess.PIPE if preload else subprocess.DEVNULL
     started = time.monotonic()
-    process = subprocess.Popen(argv, env=env, start_new_session=True, stdout=subprocess.DEVNULL,
+    # GLib writes the client's debug lines to standard output.
+    process = subprocess.Popen(argv, env=env, start_new_session=True, stdout=stderr,
                                stderr=stderr, text=True)
     try:
         loaded = server.wait_for("/onload", since, timeout=30)
@@ -81,6 +92,7 @@ def run_once(name, display, server, args, preload=None):
     finally:
         ds.stop_tree(process)
         trace = process.stderr.read() if preload else ""
+        debug = process.stdout.read() if preload else ""
         ds.remove_home(home)
     if preload:
         result["trace"] = [
@@ -88,11 +100,13 @@ def run_once(name, display, server, args, preload=None):
             for parts in (line.split() for line in trace.splitlines())
             if parts[:1] == ["startup-trace"]
         ]
+        result["rendering"] = [line.split("moorhaven-DEBUG: ", 1)[1].split(": ", 1)[1]
+                               for line in debug.splitlines() if "moorhaven-DEBUG: " in line]
     return result
 
 
 def compare(args, display, server):
-    names = ["client", "surf", "chromium"] + (["baseline"] if args.baseline_client else [])
+    names = ["client", "client-gl", "surf", "chromium"] + (["baseline"] if args.baseline_client else [])
     results = {name: [] for name in names}
     for run in range(args.runs):
         # Each round in another order, so no browser always follows the same one.
@@ -103,16 +117,18 @@ def compare(args, display, server):
                 print(f"run {run + 1} {name}: no onload within 30 s", flush=True)
                 continue
             results[name].append(result)
-            print(f"run {run + 1} {name:8} onload {result['onload_ms']:7.1f} ms"
+            print(f"run {run + 1} {name:9} onload {result['onload_ms']:7.1f} ms"
                   f"  tree PSS {result['pss_mib']:6.1f} MiB", flush=True)
     medians = {name: (ds.median([r["onload_ms"] for r in rs]), ds.median([r["pss_mib"] for r in rs]))
                for name, rs in results.items()}
     surf_time, surf_pss = medians["surf"]
+    chromium_time, chromium_pss = medians["chromium"]
     print(f"\nmedians of {args.runs} interleaved runs (exec to onload; tree PSS 1 s after load)")
     for name in names:
         onload, pss = medians[name]
-        print(f"  {name:8} {onload:7.1f} ms  {onload / surf_time:5.2f}x surf"
-              f"   {pss:6.1f} MiB  {pss / surf_pss:5.2f}x surf")
+        print(f"  {name:9} {onload:7.1f} ms  {onload / surf_time:5.2f}x surf"
+              f" {onload / chromium_time:5.2f}x chromium"
+              f"   {pss:6.1f} MiB  {pss / surf_pss:5.2f}x surf {pss / chromium_pss:5.2f}x chromium")
     print("  tree PSS by process (medians):")
     for name in names:
         by_process = {}
@@ -122,14 +138,14 @@ def compare(args, display, server):
                 summed[process] = summed.get(process, 0.0) + pss
             for process, pss in summed.items():
                 by_process.setdefault(process, []).append(pss)
-        print(f"    {name:8} " + ", ".join(
+        print(f"    {name:9} " + ", ".join(
             f"{process} {ds.median(values):.1f} MiB" for process, values in by_process.items()))
     print(f"  load average while running: {os.getloadavg()[0]:.2f} "
           f"(other work on the machine shifts every figure; the ratios matter)")
 
 
 def breakdown(args, display, server):
-    marks_of_runs = []
+    marks_of_runs, runs_rendering = [], []
     for run in range(args.runs):
         result = run_once("client", display, server, args, preload=args.trace_library)
         if result is None:
@@ -141,6 +157,7 @@ def breakdown(args, display, server):
         marks["page requested"] = result["page_request_ms"]
         marks["onload"] = result["onload_ms"]
         marks_of_runs.append(marks)
+        runs_rendering.append(result["rendering"])
         print(f"run {run + 1}: onload {result['onload_ms']:.1f} ms", flush=True)
     steps = {step for marks in marks_of_runs for step in marks}
     medians = {step: ds.median([m[step] for m in marks_of_runs if step in m]) for step in steps}
@@ -150,6 +167,15 @@ def breakdown(args, display, server):
         print(f"  {step:28} {medians[step]:7.1f}  {medians[step] - previous:+7.1f}")
         previous = medians[step]
     if marks_of_runs:
+        # The client's own debug lines: how long deciding took on its thread, and how
+        # long start-up waited for it at the web view's creation.
+        def figure(key):
+            return ds.median([float(line.split(key)[1].split()[0]) for r in runs_rendering
+                              for line in r if key in line])
+        chosen = result["rendering"][-1].split(",")[0] if result["rendering"] else "rendering path: ?"
+        print(f"  {chosen}"
+              f"; deciding took {figure('decided in '):.2f} ms on its own thread,"
+              f" start-up waited {figure('waited '):.2f} ms for it (medians)")
         print("  PSS 1 s after load, per process (last run): " + ", ".join(
             f"{name} {pss:.1f} MiB" for name, pss in result["processes"]))
 

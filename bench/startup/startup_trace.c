@@ -91,10 +91,25 @@ WebKitUserContentManager* webkit_user_content_manager_new(void) {
   return REAL(webkit_user_content_manager_new)();
 }
 
+static gboolean making_settings;
+
 // The web view is made right before the overlay that holds it.
 WebKitSettings* webkit_settings_new(void) {
   mark("web-view-begin", NULL);
-  return REAL(webkit_settings_new)();
+  making_settings = TRUE;
+  WebKitSettings* settings = REAL(webkit_settings_new)();
+  making_settings = FALSE;
+  return settings;
+}
+
+// Set only when the client leaves the engine's default rendering path (and by the
+// engine itself while it makes the settings, which is not marked).
+void webkit_settings_set_hardware_acceleration_policy(WebKitSettings* settings,
+                                                      WebKitHardwareAccelerationPolicy policy) {
+  if (!making_settings)
+    mark("acceleration-policy",
+         policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER ? "never" : "always");
+  REAL(webkit_settings_set_hardware_acceleration_policy)(settings, policy);
 }
 
 GtkWidget* gtk_overlay_new(void) {

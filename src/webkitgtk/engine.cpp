@@ -178,6 +178,7 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   webkit_settings_set_enable_javascript(engine_settings, !settings.javascript_disabled);
   webkit_settings_set_enable_back_forward_navigation_gestures(engine_settings,
                                                               settings.back_forward_swipe);
+  rendering_.apply(engine_settings);
   if (settings.user_agent)
     webkit_settings_set_user_agent(engine_settings, settings.user_agent->c_str());
   WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies(

@@ -7,6 +7,7 @@
 
 #include "gtk/gobject_ptr.hpp"
 #include "platform/platform.hpp"
+#include "webkitgtk/rendering_path.hpp"
 
 namespace moorhaven::webkitgtk {
 
@@ -24,6 +25,7 @@ class Engine final : public WebViewEngine {
   Result<gtk::GObjectPtr<WebKitWebContext>> web_context(const WebViewSettings& settings);
 
   std::map<std::string, gtk::GObjectPtr<WebKitWebContext>> contexts_;
+  RenderingPathChoice rendering_;
 };
 
 }  // namespace moorhaven::webkitgtk

@@ -136,7 +136,9 @@ class Client:
     """One run of a client executable."""
 
     def __init__(self, command, home: Home, **env):
-        self.process = subprocess.Popen(command, env={**home.env(), **env}, stdout=subprocess.PIPE,
+        # A variable given as None is left out.
+        env = {k: v for k, v in {**home.env(), **env}.items() if v is not None}
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)
 
     def windows(self, name="Moorhaven"):
