@@ -70,7 +70,8 @@ TEST(SchemeRequests, PastTheCapTheOldestParkedComesBack) {
   }
   requests.take(2);  // answered: never parked
   for (Requests::Id id = 1; id <= Requests::k_max_parked + 1; ++id) {
-    if (id != 2) EXPECT_FALSE(requests.park(id)) << id;
+    if (id == 2) continue;
+    EXPECT_FALSE(requests.park(id)) << id;
   }
   EXPECT_EQ(requests.parked(), Requests::k_max_parked);
   auto oldest = requests.park(Requests::k_max_parked + 2);
