@@ -61,7 +61,30 @@ SchemeResponse error_reply(std::string message, std::string_view origin) {
   return response;
 }
 
-SchemeResponse serve(const ContentTable& table, std::string_view address, std::string_view origin) {
+}  // namespace
+
+std::string percent_decode_lossy(std::string_view text) {
+  std::string bytes = url::percent_decode(text);
+  std::string repaired;
+  return url::detail::repair_utf8(bytes, repaired) ? repaired : bytes;
+}
+
+std::string_view content_type_for(std::string_view requested_name, std::string_view content) {
+  std::size_t dot = requested_name.rfind('.');
+  std::string extension = to_ascii_lower(
+      dot == std::string_view::npos ? requested_name : requested_name.substr(dot + 1));
+  const ExtensionType* known = find_extension(extension);
+  if (known && known->trusted) return known->type;
+  if (auto sniffed = sniff_content_type(content); sniffed && *sniffed != "text/plain") {
+    return *sniffed;
+  }
+  if (extension == "bin") return "application/octet-stream";
+  if (known) return known->type;
+  return "text/html";
+}
+
+SchemeResponse serve_local_request(const ContentTable& table, std::string_view address,
+                                   std::string_view origin) {
   // An origin that cannot travel in a header leaves no response to build.
   if (!is_valid_header_value(origin)) {
     return error_reply("invalid value for the header Access-Control-Allow-Origin", origin);
@@ -99,33 +122,6 @@ SchemeResponse serve(const ContentTable& table, std::string_view address, std::s
   response.headers.emplace_back("Content-Type", std::string(content_type_for(name, *content)));
   response.body = std::move(*content);
   return response;
-}
-
-}  // namespace
-
-std::string percent_decode_lossy(std::string_view text) {
-  std::string bytes = url::percent_decode(text);
-  std::string repaired;
-  return url::detail::repair_utf8(bytes, repaired) ? repaired : bytes;
-}
-
-std::string_view content_type_for(std::string_view requested_name, std::string_view content) {
-  std::size_t dot = requested_name.rfind('.');
-  std::string extension = to_ascii_lower(
-      dot == std::string_view::npos ? requested_name : requested_name.substr(dot + 1));
-  const ExtensionType* known = find_extension(extension);
-  if (known && known->trusted) return known->type;
-  if (auto sniffed = sniff_content_type(content); sniffed && *sniffed != "text/plain") {
-    return *sniffed;
-  }
-  if (extension == "bin") return "application/octet-stream";
-  if (known) return known->type;
-  return "text/html";
-}
-
-SchemeResponse serve_local_request(const ContentTable& table, std::string_view request_url,
-                                   std::string_view web_view_origin) {
-  return serve(table, request_url, web_view_origin);
 }
 
 std::string web_view_origin(const url::Url& start_address,
