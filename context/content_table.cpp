@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "context/stored_content.hpp"
+#include "core/ascii.hpp"
 
 namespace moorhaven {
 
@@ -13,9 +14,6 @@ namespace {
 
 bool is_separator(char c) {
   return c == '/' || c == '\\';
-}
-bool is_ascii_alpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // Index of the first separator at or after `from`, or the end of the text.
@@ -100,11 +98,7 @@ std::string content_key(std::string_view path) {
   return key;
 }
 
-ContentTable::ContentTable(std::span<const ContentFile> files,
-                           std::vector<CspHash> global_csp_hashes,
-                           std::map<std::string, std::vector<CspHash>, std::less<>> html_csp_hashes)
-    : global_csp_hashes_(std::move(global_csp_hashes)),
-      html_csp_hashes_(std::move(html_csp_hashes)) {
+ContentTable::ContentTable(std::span<const ContentFile> files) {
   for (const ContentFile& file : files)
     entries_.insert_or_assign(content_key(file.path), file.stored);
 }
@@ -128,14 +122,7 @@ std::vector<std::string> ContentTable::keys() const {
   return out;
 }
 
-std::span<const CspHash> ContentTable::html_csp_hashes(std::string_view key) const {
-  auto it = html_csp_hashes_.find(key);
-  if (it == html_csp_hashes_.end()) return {};
-  return it->second;
-}
-
 ContentTable builtin_content_table() {
-  // No content security policy is configured, so neither hash list has entries.
   return ContentTable(builtin_content_files());
 }
 

@@ -18,15 +18,6 @@ namespace moorhaven {
 // "index.html" -> "/index.html", "a\b.js" -> "/a/b.js", "../a" -> "/../a".
 std::string content_key(std::string_view path);
 
-// A hash for a content security policy: none is configured, so both lists stay empty,
-// but the table carries them so that a policy would have its inline hashes at hand.
-struct CspHash {
-  enum class Kind { script, style };
-  Kind kind = Kind::script;
-  std::string value;
-  bool operator==(const CspHash&) const = default;
-};
-
 // One file of the content directory as the build embedded it.
 struct ContentFile {
   std::string_view path;    // relative to the content directory
@@ -38,9 +29,7 @@ class ContentTable {
   ContentTable() = default;
   // Keys every file by content_key(path). `stored` must outlive the table (the
   // built-in table points at the executable's own data).
-  explicit ContentTable(
-      std::span<const ContentFile> files, std::vector<CspHash> global_csp_hashes = {},
-      std::map<std::string, std::vector<CspHash>, std::less<>> html_csp_hashes = {});
+  explicit ContentTable(std::span<const ContentFile> files);
 
   // Decoded bytes of a key, or nothing when the key is absent or its stream does not
   // decode.
@@ -50,14 +39,8 @@ class ContentTable {
   std::vector<std::string> keys() const;
   std::size_t size() const { return entries_.size(); }
 
-  const std::vector<CspHash>& global_csp_hashes() const { return global_csp_hashes_; }
-  // Hashes of one HTML key's inline scripts and styles; empty when it has none.
-  std::span<const CspHash> html_csp_hashes(std::string_view key) const;
-
  private:
   std::map<std::string, std::string_view, std::less<>> entries_;
-  std::vector<CspHash> global_csp_hashes_;
-  std::map<std::string, std::vector<CspHash>, std::less<>> html_csp_hashes_;
 };
 
 // The table generated from the content directory when the program was built.

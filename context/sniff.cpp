@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ascii.hpp"
+
 namespace moorhaven {
 namespace {
 
@@ -185,10 +187,6 @@ bool matches(std::string_view bytes, const Signature& signature) {
   return window.find(signature.second.bytes) != std::string_view::npos;
 }
 
-char ascii_upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string_view skip_whitespace(std::string_view bytes) {
   std::size_t i = bytes.find_first_not_of(" \t\r\n");
   return i == std::string_view::npos ? std::string_view{} : bytes.substr(i);
@@ -217,7 +215,7 @@ bool is_html(std::string_view bytes) {
   for (std::string_view tag : k_tags) {
     if (text.size() <= tag.size()) continue;
     bool same = true;
-    for (std::size_t i = 0; same && i < tag.size(); ++i) same = ascii_upper(text[i]) == tag[i];
+    for (std::size_t i = 0; same && i < tag.size(); ++i) same = to_ascii_upper(text[i]) == tag[i];
     if (same && (text[tag.size()] == ' ' || text[tag.size()] == '>')) return true;
   }
   return false;

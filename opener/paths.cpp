@@ -1,15 +1,13 @@
 #include "opener/paths.hpp"
 
+#include "core/ascii.hpp"
+
 namespace moorhaven::opener {
 
 namespace {
 
 bool is_separator(char c, PathStyle style) {
   return c == '/' || (style == PathStyle::windows && c == '\\');
-}
-
-bool is_ascii_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // The length of the root ("/", "C:\", "\\server\") at the start of `path`, or 0 when
@@ -20,7 +18,7 @@ std::size_t absolute_root(std::string_view path, PathStyle style, std::string& r
     root = "/";
     return 1;
   }
-  if (path.size() >= 3 && is_ascii_letter(path[0]) && path[1] == ':' &&
+  if (path.size() >= 3 && is_ascii_alpha(path[0]) && path[1] == ':' &&
       is_separator(path[2], style)) {
     root = std::string(path.substr(0, 2)) + "/";
     return 3;

@@ -18,7 +18,6 @@ namespace moorhaven {
 namespace bridge {
 // The command that hands a page a reply the host kept for it; the gate does not judge it.
 inline constexpr std::string_view k_channel_extension = "__HOST_CHANNEL__";
-inline constexpr std::string_view k_channel_fetch_command = "plugin:__HOST_CHANNEL__|fetch";
 inline constexpr std::string_view k_channel_id_header = "Host-Channel-Id";
 
 // scheme "://" host [":" port] of an address, also for schemes the URL Standard gives

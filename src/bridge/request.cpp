@@ -4,23 +4,14 @@
 #include <limits>
 
 #include "bridge/headers.hpp"
+#include "core/ascii.hpp"
+#include "url/encoding.hpp"
 
 namespace moorhaven::bridge {
 
 namespace {
 
 using nlohmann::json;
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // RFC 9110 token characters.
 bool is_tchar(char c) {
@@ -48,7 +39,7 @@ std::optional<std::string> media_type_essence(std::string_view text) {
   const std::size_t subtype = token_length(text.substr(type + 1));
   if (subtype == 0) return std::nullopt;
   std::string essence;
-  for (char c : text.substr(0, type + 1 + subtype)) essence += ascii_lower(c);
+  for (char c : text.substr(0, type + 1 + subtype)) essence += to_ascii_lower(c);
   text.remove_prefix(type + 1 + subtype);
   for (;;) {
     skip_ows(text);
@@ -147,21 +138,6 @@ void read_options(const json& options, CommandRequest& request) {
 
 }  // namespace
 
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-        hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 bool is_header_text(std::string_view value) {
   for (char c : value) {
     const auto byte = static_cast<unsigned char>(c);
@@ -176,7 +152,7 @@ Result<CommandRequest> parse_scheme_request(const SchemeRequest& request) {
   if (const auto address = url::parse(request.url)) {
     std::string_view path = address->pathname();
     if (path.starts_with('/')) path.remove_prefix(1);
-    call.command = percent_decode(path);
+    call.command = url::percent_decode(path);
   }
 
   auto body = read_body(request);

@@ -35,9 +35,6 @@ Result<CommandRequest> parse_scheme_request(const SchemeRequest& request);
 // error's message is the JSON reader's description. The origin is left for the caller.
 Result<CommandRequest> parse_posted_call(std::string_view text);
 
-// "%41" becomes "A"; a "%" not followed by two hex digits stays as it is.
-std::string percent_decode(std::string_view text);
-
 // Whether every byte is visible ASCII (0x21-0x7E) or tab: what the bridge reads as a
 // string. A space is not visible, so a value that holds one is not a string.
 bool is_header_text(std::string_view value);

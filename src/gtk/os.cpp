@@ -108,7 +108,9 @@ Result<Platform> create_platform(const AppContext& context) {
   // match the window to its entry.
   g_set_prgname(context.config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
-  if (context.config.product_name) gdk_set_program_class(context.config.product_name->c_str());
+  if (!context.config.product_name.empty()) {
+    gdk_set_program_class(context.config.product_name.c_str());
+  }
   Platform platform;
   platform.shell = std::make_unique<gtk::Shell>(context.default_window_icon);
   platform.engine = std::make_unique<webkitgtk::Engine>();

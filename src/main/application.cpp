@@ -28,7 +28,7 @@ std::vector<InitScript> assemble_init_scripts(const Application& app, std::strin
   }
   std::vector<InitScript> list;
   list.reserve(texts.size() + settings.init_scripts.size());
-  for (std::string& text : texts) list.push_back(InitScript{std::move(text), true});
+  for (std::string& text : texts) list.push_back(InitScript{std::move(text)});
   list.insert(list.end(), settings.init_scripts.begin(), settings.init_scripts.end());
   return list;
 }
@@ -42,8 +42,13 @@ void prepare_web_view(Application& app, std::string_view window_label, WebViewSe
   settings.init_scripts = assemble_init_scripts(app, window_label, settings);
 
   // The local content answers with this web view's own origin in its CORS header.
-  std::string origin =
-      settings.start_address ? web_view_origin(*settings.start_address) : std::string("null");
+  const WebViewEngine& engine = *app.platform.engine;
+  std::string origin = settings.start_address
+                           ? web_view_origin(*settings.start_address,
+                                             [&engine](std::string_view s) {
+                                               return engine.custom_scheme_origin(s);
+                                             })
+                           : std::string("null");
   settings.custom_schemes.emplace(
       std::string(k_content_scheme),
       [table = &app.context.content, origin = std::move(origin)](

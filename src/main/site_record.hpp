@@ -30,9 +30,6 @@ std::vector<std::string> site_record_warnings(std::string_view text);
 // or break the line.
 std::string printable(std::string_view text);
 
-// Reads the record built into this executable; a faulty record is a fatal stop.
-SiteRecord load_site_record();
-
 namespace builtin {
 // Defined in each client executable from the record it was built with.
 extern const std::string_view site_record_text;

@@ -4,8 +4,6 @@
 #include "main/site_record.hpp"
 #include "main/startup.hpp"
 
-#include <utility>
-
 namespace moorhaven {
 
 StartupHooks system_hooks() {
@@ -19,12 +17,6 @@ StartupHooks system_hooks() {
       .claim_profile = os::claim_profile,
       .fatal = [](std::string_view diagnostic) { fatal_stop(diagnostic); },
   };
-}
-
-SiteRecord load_site_record() {
-  auto record = parse_site_record(builtin::site_record_text);
-  if (!record) fatal_stop(record.error().message);
-  return std::move(*record);
 }
 
 int run_client() {

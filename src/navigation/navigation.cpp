@@ -42,4 +42,10 @@ NavigationHandler navigation_handler(std::string domain, ShellOpen shell_open) {
   };
 }
 
+NavigationDecision judge_address(std::string_view address, const NavigationHandler& decide) {
+  const auto parsed = url::parse(address);
+  if (!parsed) return NavigationDecision::refuse;
+  return decide(*parsed);
+}
+
 }  // namespace moorhaven

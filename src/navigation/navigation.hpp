@@ -25,4 +25,9 @@ NavigationDecision decide_navigation(const url::Url& address, std::string_view d
 // The navigation handler for a web view: decide_navigation with its own copy of the domain.
 NavigationHandler navigation_handler(std::string domain, ShellOpen shell_open);
 
+// Judges an address as an engine reports it: parsed, then put to `decide`. Engines
+// accept some addresses the parser rejects; those are refused, never let through
+// undecided, since the policy cannot vouch for what it cannot read.
+NavigationDecision judge_address(std::string_view address, const NavigationHandler& decide);
+
 }  // namespace moorhaven

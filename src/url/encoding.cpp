@@ -2,7 +2,7 @@
 
 #include "url/byte_scan.hpp"
 
-namespace moorhaven::url::detail {
+namespace moorhaven::url {
 
 std::string percent_decode(std::string_view input) {
   std::string out;
@@ -18,6 +18,8 @@ std::string percent_decode(std::string_view input) {
   }
   return out;
 }
+
+namespace detail {
 
 std::size_t utf8_sequence_length(std::string_view text, std::size_t& maximal_subpart) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -79,4 +81,5 @@ bool repair_utf8(std::string_view input, std::string& out) {
   return true;
 }
 
-}  // namespace moorhaven::url::detail
+}  // namespace detail
+}  // namespace moorhaven::url

@@ -7,7 +7,15 @@
 #include <string>
 #include <string_view>
 
-namespace moorhaven::url::detail {
+#include "core/ascii.hpp"
+
+namespace moorhaven::url {
+
+// URL Standard #percent-decode: "%41" becomes "A"; a "%" not followed by two hex digits
+// stays as it is. The bytes come out as they are, UTF-8 or not.
+std::string percent_decode(std::string_view input);
+
+namespace detail {
 
 // A set of bytes, one table entry each: a lookup is a single load, which matters in the
 // parser's inner loops. Every set below contains the C0 control set, so every byte of a
@@ -79,18 +87,12 @@ inline void append_encoded(std::string_view text, const ByteSet& set, std::strin
   for (char c : text) append_encoded(static_cast<unsigned char>(c), set, out);
 }
 
-constexpr bool is_ascii_alpha(char c) {
-  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-}
-constexpr bool is_ascii_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-constexpr bool is_ascii_hex_digit(char c) {
-  return is_ascii_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-}
-constexpr char to_ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
-}
+using moorhaven::hex_value;
+using moorhaven::is_ascii_alpha;
+using moorhaven::is_ascii_digit;
+using moorhaven::is_ascii_hex_digit;
+using moorhaven::to_ascii_lower;
+
 // Eight bytes at a time: within a word, a byte is a capital when adding 0x80 - 'A' to its
 // low seven bits sets the high bit, adding 0x7f - 'Z' does not, and the byte itself is
 // ASCII; the capital's 0x20 bit comes from that high bit shifted down.
@@ -118,10 +120,6 @@ inline void append_lower(std::string_view text, std::string& out) {
   // changes nothing.
   if (text.size() % 8 != 0) lower_word(text.size() - 8);
 }
-constexpr int hex_value(char c) {
-  return is_ascii_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
-}
-
 // URL Standard #special-scheme: the default port, 0 for "file" (which has
 // none), -1 when the scheme is not special.
 constexpr int special_scheme_port(std::string_view scheme) {
@@ -139,9 +137,6 @@ constexpr int special_scheme_port(std::string_view scheme) {
   }
 }
 
-// URL Standard #percent-decode
-std::string percent_decode(std::string_view input);
-
 // Length of the well-formed UTF-8 sequence at the start of text, or 0; maximal_subpart
 // is the length of the longest start of one (at least 1). The bounds on the second byte
 // are the Encoding Standard's: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -151,4 +146,5 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t& maximal_sub
 // decoder does; returns false and leaves out alone when the text is already well formed.
 bool repair_utf8(std::string_view input, std::string& out);
 
-}  // namespace moorhaven::url::detail
+}  // namespace detail
+}  // namespace moorhaven::url

@@ -16,12 +16,9 @@ namespace moorhaven {
 
 class WebView;
 
-// A script the engine runs at the start of every document. The flag is kept for the
-// record: neither engine can filter by frame with the call we use, so every script
-// runs in every frame.
+// A script the engine runs at the start of every document, in every frame.
 struct InitScript {
   std::string source;
-  bool main_frame_only = true;
 };
 
 enum class Theme { light, dark };
@@ -101,7 +98,6 @@ struct WebViewSettings {
   bool browser_accelerator_keys = true;
   bool general_autofill = true;
   bool javascript_disabled = false;
-  bool clipboard_read = false;
   bool transparent = false;
   std::optional<Rgba> background_colour;
   std::optional<Theme> theme;  // absent: follow the window's theme

@@ -9,20 +9,23 @@ std::string browser_arguments(const WebViewSettings& settings) {
   // The engine's pop-up mini menus on selections and in PDFs, and its reputation checks,
   // have no place in a single-site client.
   std::string arguments = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection";
-  switch (settings.proxy.kind) {
-    case Proxy::Kind::none:
-      break;
-    case Proxy::Kind::http:
-      arguments += " --proxy-server=http://" + settings.proxy.host + ":" +
-                   std::to_string(settings.proxy.port);
-      break;
-    case Proxy::Kind::socks5:
-      arguments += " --proxy-server=socks5://" + settings.proxy.host + ":" +
-                   std::to_string(settings.proxy.port);
-      break;
+  if (settings.proxy.kind != Proxy::Kind::none) {
+    arguments += " --proxy-server=" + proxy_address(settings.proxy);
   }
   if (settings.autoplay) arguments += " --autoplay-policy=no-user-gesture-required";
   return arguments;
+}
+
+std::string proxy_address(const Proxy& proxy) {
+  switch (proxy.kind) {
+    case Proxy::Kind::none:
+      break;
+    case Proxy::Kind::http:
+      return "http://" + proxy.host + ":" + std::to_string(proxy.port);
+    case Proxy::Kind::socks5:
+      return "socks5://" + proxy.host + ":" + std::to_string(proxy.port);
+  }
+  return {};
 }
 
 std::optional<std::string> resolve_profile_folder(const std::optional<std::string>& local_app_data,
@@ -32,21 +35,6 @@ std::optional<std::string> resolve_profile_folder(const std::optional<std::strin
   if (folder.back() != '/' && folder.back() != '\\') folder += '/';
   folder += identifier;
   return folder;
-}
-
-std::string map_custom_scheme_address(std::string_view address,
-                                      std::span<const std::string> schemes, bool secure) {
-  for (const std::string& scheme : schemes) {
-    if (address.size() > scheme.size() + 3 && address.starts_with(scheme) &&
-        address.substr(scheme.size(), 3) == "://") {
-      std::string mapped = secure ? "https://" : "http://";
-      mapped += scheme;
-      mapped += '.';
-      mapped += address.substr(scheme.size() + 3);
-      return mapped;
-    }
-  }
-  return std::string(address);
 }
 
 }  // namespace moorhaven

@@ -2,7 +2,6 @@
 // The portable half of preparing a web view: values both engines derive from a
 // WebViewSettings record the same way.
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,10 @@ namespace moorhaven {
 // The engine's command-line switches: the defaults, then the proxy and autoplay.
 std::string browser_arguments(const WebViewSettings& settings);
 
+// The proxy as both engines take it, "http://host:port" or "socks5://host:port"; empty
+// for none.
+std::string proxy_address(const Proxy& proxy);
+
 // The per-user profile folder: the local application-data folder joined with the
 // application identifier. Absent when the system has no such folder. Paths are UTF-8
 // text joined with '/', which both systems accept; a backend turns them into what its
@@ -22,10 +25,5 @@ std::optional<std::string> resolve_profile_folder(const std::optional<std::strin
 
 // The engine keeps its own data in this sub-folder of the profile folder.
 inline constexpr std::string_view k_engine_data_folder = "EBWebView";
-
-// Engines that serve custom schemes as http hosts load "N://rest" as "http://N.rest"
-// (https with secure schemes). Other addresses come back unchanged.
-std::string map_custom_scheme_address(std::string_view address,
-                                      std::span<const std::string> schemes, bool secure);
 
 }  // namespace moorhaven

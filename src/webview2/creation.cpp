@@ -259,10 +259,8 @@ Result<void> HostWebView::navigate() {
   if (auto r = still_open(); !r) return r;
   Steps steps;
   if (settings_.start_address) {
-    std::vector<std::string> schemes;
-    for (const auto& [scheme, handler] : settings_.custom_schemes) schemes.push_back(scheme);
-    const auto address = win32::to_wide(map_custom_scheme_address(
-        settings_.start_address->href(), schemes, settings_.secure_custom_schemes));
+    const auto address = win32::to_wide(engine_address(
+        *settings_.start_address, settings_.custom_schemes, settings_.secure_custom_schemes));
     steps.then([&] { return address ? webview_->Navigate(address->c_str()) : E_INVALIDARG; });
   }
   steps.then([&] { return controller_->put_IsVisible(flag(settings_.visible)); });

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "bridge/scripts/page_scripts.hpp"
+#include "navigation/navigation.hpp"
 #include "webview2/await.hpp"
 #include "webview2/handler.hpp"
 #include "webview2/mapping.hpp"
@@ -91,10 +92,7 @@ Result<void> HostWebView::register_schemes() {
 void HostWebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
   LPWSTR uri = nullptr;
   const std::string address = SUCCEEDED(args->get_Uri(&uri)) ? take_string(uri) : std::string();
-  // An address our parser cannot read is never let through undecided: the policy
-  // cannot vouch for what it cannot read.
-  const auto parsed = url::parse(address);
-  const bool allowed = parsed && settings_.on_navigation(*parsed) == NavigationDecision::allow;
+  const bool allowed = judge_address(address, settings_.on_navigation) == NavigationDecision::allow;
   if (!allowed) args->put_Cancel(TRUE);
 }
 

@@ -36,6 +36,27 @@ std::optional<std::string> scheme_of_request(const url::Url& address,
   return name;
 }
 
+std::string engine_address(const url::Url& address,
+                           const std::map<std::string, SchemeHandler>& schemes, bool secure) {
+  const std::string_view scheme = address.scheme();
+  if (!address.has_host() || !schemes.contains(std::string(scheme))) return address.href();
+  // What follows "N://": credentials, host, port, path, query and fragment as they are.
+  std::string mapped = secure ? "https://" : "http://";
+  mapped += scheme;
+  mapped += '.';
+  mapped += std::string_view(address.href()).substr(scheme.size() + 3);
+  return mapped;
+}
+
+std::string handler_address(const url::Url& address, std::string_view scheme) {
+  std::string internal(scheme);
+  internal += "://localhost";
+  internal += address.pathname();
+  internal += address.search();
+  internal += address.hash();
+  return internal;
+}
+
 std::string response_header_block(const Headers& headers) {
   std::string block;
   for (const auto& [name, value] : headers) {

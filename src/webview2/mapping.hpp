@@ -25,6 +25,16 @@ std::optional<std::string> scheme_of_request(const url::Url& address,
                                              const std::map<std::string, SchemeHandler>& schemes,
                                              bool secure);
 
+// The address the engine loads for `address`: "N://rest" becomes "http://N.rest" (https
+// with secure schemes) when N is one of `schemes`; any other address stays as it is.
+std::string engine_address(const url::Url& address,
+                           const std::map<std::string, SchemeHandler>& schemes, bool secure);
+
+// A custom-scheme request's address as the scheme's handler reads it, the engine's form
+// turned back: "http://N.localhost/p?q#f" becomes "N://localhost/p?q#f". `address` is
+// one that scheme_of_request gave `scheme` for.
+std::string handler_address(const url::Url& address, std::string_view scheme);
+
 // The raw header block the engine takes with a response: "Name: value" lines joined by
 // newlines. A header whose name or value could end its line early (CR, LF, NUL), or whose
 // name is empty or holds a colon, is left out rather than let it forge another header.

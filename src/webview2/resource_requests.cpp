@@ -12,11 +12,6 @@
 namespace moorhaven::webview2 {
 namespace {
 
-// How many requests may wait unanswered after their responder was let go (a call with
-// a wrong invoke key is one): enough for any page that means no harm, and a page that
-// sends more cannot make the host keep more.
-constexpr std::size_t k_max_parked = 256;
-
 Headers read_headers(ICoreWebView2HttpRequestHeaders* headers) {
   Headers read;
   ComPtr<ICoreWebView2HttpHeadersCollectionIterator> it;
@@ -63,7 +58,7 @@ SchemeRequest read_request(ICoreWebView2WebResourceRequest* request) {
 }
 
 // Lives as long as the handler keeps its responder. Let go unanswered, it tells the
-// web view, which then keeps the request waiting (see k_max_parked).
+// web view, which then keeps the request waiting (SchemeRequests::park).
 struct Answer {
   std::weak_ptr<HostWebView> view;
   std::uint64_t id;
@@ -90,9 +85,10 @@ void HostWebView::on_resource_request(ICoreWebView2WebResourceRequestedEventArgs
   if (!scheme) return;  // not ours: the engine goes on with it
   const SchemeHandler& handler = settings_.custom_schemes.at(*scheme);
   if (!handler) return;
+  incoming.url = handler_address(*address, *scheme);
 
-  const std::uint64_t id = next_request_++;
-  pending_[id] = Pending{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(args), {}};
+  const std::uint64_t id =
+      requests_.add(Pending{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(args), {}});
   auto answer = std::make_shared<Answer>();
   answer->view = weak_from_this();
   answer->id = id;
@@ -116,14 +112,14 @@ void HostWebView::on_resource_request(ICoreWebView2WebResourceRequestedEventArgs
   answering_ = 0;
   if (immediate_) {
     answer_now(args, *std::exchange(immediate_, std::nullopt));
-    pending_.erase(id);
+    requests_.take(id);
     return;
   }
   // The answer comes later, perhaps from another thread: the engine waits for it.
-  auto it = pending_.find(id);
-  if (it == pending_.end()) return;
-  if (FAILED(args->GetDeferral(it->second.deferral.put())) || !it->second.deferral) {
-    pending_.erase(it);
+  Pending* pending = requests_.find(id);
+  if (!pending) return;
+  if (FAILED(args->GetDeferral(pending->deferral.put())) || !pending->deferral) {
+    requests_.take(id);
     answer_now(args, SchemeResponse{.status = 500, .headers = {}, .body = {}});
   }
 }
@@ -133,10 +129,11 @@ void HostWebView::answer(std::uint64_t id, SchemeResponse response) {
     immediate_ = std::move(response);
     return;
   }
-  auto it = pending_.find(id);
-  if (it == pending_.end()) return;  // the web view was taken down since
-  Pending pending = std::move(it->second);
-  pending_.erase(it);
+  // Nothing left when the web view was taken down since.
+  if (auto pending = requests_.take(id)) complete(*pending, response);
+}
+
+void HostWebView::complete(Pending& pending, const SchemeResponse& response) {
   answer_now(pending.args.get(), response);
   if (pending.deferral) pending.deferral->Complete();
 }
@@ -160,12 +157,8 @@ void HostWebView::answer_now(ICoreWebView2WebResourceRequestedEventArgs* args,
 }
 
 void HostWebView::park(std::uint64_t id) {
-  if (!pending_.contains(id)) return;
-  parked_.push_back(id);
-  while (parked_.size() > k_max_parked) {
-    const std::uint64_t oldest = parked_.front();
-    parked_.pop_front();
-    answer(oldest, SchemeResponse{.status = 500, .headers = {}, .body = {}});
+  if (auto oldest = requests_.park(id)) {
+    complete(*oldest, SchemeResponse{.status = 500, .headers = {}, .body = {}});
   }
 }
 

@@ -79,8 +79,7 @@ void HostWebView::teardown() {
   drop_windows_.clear();
   drop_target_.reset();
   // Requests the engine still waits for go with the web view, unanswered.
-  pending_.clear();
-  parked_.clear();
+  requests_.clear();
   if (controller_) controller_->Close();
   controller_.reset();
   webview_.reset();

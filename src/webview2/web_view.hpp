@@ -3,15 +3,14 @@
 // navigation judging, custom schemes, the message channel, new-window and close
 // requests, file drops, and the window's size, focus and theme.
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "webview/scheme_requests.hpp"
 #include "webview2/com_ptr.hpp"
 #include "webview2/loader.hpp"
 #include "win32/window_shell.hpp"
@@ -66,6 +65,8 @@ class HostWebView final : public WebView,
   void answer(std::uint64_t id, SchemeResponse response);
   void answer_now(ICoreWebView2WebResourceRequestedEventArgs* args, const SchemeResponse& response);
   void park(std::uint64_t id);
+  struct Pending;
+  void complete(Pending& pending, const SchemeResponse& response);
 
   // File drops (drop_target.cpp).
   void take_drops();
@@ -91,15 +92,13 @@ class HostWebView final : public WebView,
   ComPtr<DropTarget> drop_target_;
 
   // Custom-scheme requests the engine waits for, by our id. A request whose responder
-  // was let go unanswered stays here unanswered (a page never learns why), up to a
-  // bound: past it the oldest of those is closed with an empty error response.
+  // was let go unanswered stays unanswered (a page never learns why), up to a bound:
+  // past it the oldest of those is closed with an empty error response.
   struct Pending {
     ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args;
     ComPtr<ICoreWebView2Deferral> deferral;
   };
-  std::map<std::uint64_t, Pending> pending_;
-  std::deque<std::uint64_t> parked_;
-  std::uint64_t next_request_ = 1;
+  SchemeRequests<Pending> requests_;
   // An answer given while the engine's event is still running: no deferral needed.
   std::uint64_t answering_ = 0;
   std::optional<SchemeResponse> immediate_;

@@ -17,8 +17,7 @@ Result<void> create_main_window(Application& app, SiteRecord record) {
   WebViewSettings web_view;
   web_view.label = std::string(k_main_label);
   web_view.start_address = std::move(record.url);
-  web_view.init_scripts.push_back(
-      InitScript{std::string(scripts::link_target_script()), /*main_frame_only=*/true});
+  web_view.init_scripts.push_back(InitScript{std::string(scripts::link_target_script())});
   web_view.navigation_domain = record.domain;
   web_view.on_navigation = navigation_handler(std::move(record.domain), app.shell_open);
 

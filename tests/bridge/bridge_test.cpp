@@ -201,6 +201,8 @@ TEST_F(BridgeTest, RefusesAndRejectsWithTheStatedTexts) {
        "Command plugin:test|echo not allowed by ACL"},
       {"greet", k_site, "Command greet not allowed by ACL"},
       {"greet", k_local, "Command greet not found"},
+      // Another port on the local host is another origin, not ours.
+      {"greet", "http://hostapp.localhost:8080", "Command greet not allowed by ACL"},
       {"plugin:ghost|run", k_site, "plugin ghost not found"},
       {"plugin:test|ghost", k_site, "Command ghost not found"},
       {"plugin:test|value", k_site,
@@ -278,6 +280,9 @@ TEST_F(BridgeTest, MessageRepliesInlineOrThroughTheChannel) {
             R"(window.__HOST_INTERNALS__.runCallback(2, {"why":"because"}))");
   EXPECT_EQ(post(posted("plugin:test|bytes", {}, true)),
             "window.__HOST_INTERNALS__.runCallback(1, new Uint8Array([0,127,255]).buffer)");
+  EXPECT_TRUE(
+      post(posted("plugin:test|bytes", {}))
+          .starts_with(R"(window.__HOST_INTERNALS__.invoke("plugin:__HOST_CHANNEL__|fetch")"));
 
   // Unblocked object replies wait on the host until the page fetches them, once, from
   // the web view they were made for.
@@ -309,6 +314,13 @@ TEST_F(BridgeTest, MessageRepliesInlineOrThroughTheChannel) {
   EXPECT_EQ(header(fetched, "Host-Response"), "ok");
   EXPECT_EQ(fetched.body, R"({"a":1})");
   EXPECT_EQ(send(fetch_request()).body, R"("channel data not found")");
+
+  // A fetch posted on the channel itself is answered inline, never kept again.
+  const std::string kept = post(posted("plugin:test|echo", {{"b", 2}}));
+  json fetch_call = posted("plugin:__HOST_CHANNEL__|fetch", nullptr);
+  fetch_call["options"]["headers"] = {
+      {"Host-Channel-Id", kept.substr(kept.find(marker) + marker.size(), 32)}};
+  EXPECT_EQ(post(fetch_call), R"(window.__HOST_INTERNALS__.runCallback(1, {"b":2}))");
 }
 
 TEST_F(BridgeTest, LargeBlockedRepliesGoThroughJsonParse) {

@@ -36,22 +36,15 @@ class OpenerTest : public ::testing::Test {
   });
 };
 
-TEST_F(OpenerTest, RegistersItsThreeCommandsAndClickScript) {
-  EXPECT_EQ(extension_.name, "opener");
-  EXPECT_EQ(extension_.commands.size(), 3u);
-  for (auto name : {"open_url", "open_path", "reveal_item_in_dir"}) {
-    EXPECT_TRUE(extension_.commands.contains(name)) << name;
-  }
-  EXPECT_EQ(extension_.init_script, opener::click_script);
-}
-
 TEST_F(OpenerTest, OpensUrlsOfTheHandedOutSchemesOnly) {
   auto ok = call("open_url", json{{"url", "https://Example.com/a b"}, {"with", nullptr}});
   EXPECT_EQ(ok.kind, CommandReply::Kind::json);
   EXPECT_EQ(ok.data, "null");
   call("open_url", json{{"url", "mailto:someone@example.com"}});
+  call("open_url", json{{"url", "http://example.com/"}});
   EXPECT_EQ(opened_,
-            (std::vector<std::string>{"https://example.com/a%20b", "mailto:someone@example.com"}));
+            (std::vector<std::string>{"https://example.com/a%20b", "mailto:someone@example.com",
+                                      "http://example.com/"}));
 
   struct Case {
     json body;
@@ -138,6 +131,7 @@ TEST(AbsolutePath, ResolvesDotsAndFindsTheHolderInEitherSystemsRules) {
       {PathStyle::windows, "C:relative", std::nullopt, ""},
       {PathStyle::windows, "\\rooted\\no drive", std::nullopt, ""},
       {PathStyle::windows, "\\\\server", std::nullopt, ""},
+      {PathStyle::windows, "\\\\\\share\\x", std::nullopt, ""},
       {PathStyle::windows, "/tmp/x", std::nullopt, ""},
   };
   for (const auto& c : cases) {

@@ -11,13 +11,14 @@ TEST(Glob, MatchesWholeLabelsCaseSensitively) {
     bool matches;
   };
   const Case cases[] = {
-      {"main", "main", true},  {"main", "Main", false}, {"main", "main2", false},
-      {"*", "", true},         {"*", "anything", true}, {"m*n", "main", true},
-      {"m*n", "mains", false}, {"*-*", "a-b", true},    {"*a*a*", "banana", true},
-      {"?ain", "main", true},  {"?ain", "ain", false},  {"w[0-9]", "w7", true},
-      {"w[0-9]", "wx", false}, {"w[!0-9]", "wx", true}, {"w[!0-9]", "w1", false},
-      {"w[ab]", "wb", true},   {"w[", "w[", true},      {"w[", "wa", false},
-      {"**", "x", true},       {"a*", "", false},
+      {"main", "main", true},   {"main", "Main", false}, {"main", "main2", false},
+      {"*", "", true},          {"*", "anything", true}, {"m*n", "main", true},
+      {"m*n", "mains", false},  {"*-*", "a-b", true},    {"*a*a*", "banana", true},
+      {"?ain", "main", true},   {"?ain", "ain", false},  {"w[0-9]", "w7", true},
+      {"w[0-9]", "wx", false},  {"w[!0-9]", "wx", true}, {"w[!0-9]", "w1", false},
+      {"w[ab]", "wb", true},    {"w[", "w[", true},      {"w[", "wa", false},
+      {"**", "x", true},        {"a*", "", false},       {"w[^0-9]", "wx", true},
+      {"w[^0-9]", "w1", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(glob_matches(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;

@@ -55,6 +55,8 @@ TEST(SchemeRequest, BodyFollowsTheContentType) {
       {"not a media type", "raw", Bytes{"raw"}},
       {"application/json\x01", "raw", Bytes{"raw"}},
       {"application/json; charset", "raw", Bytes{"raw"}},
+      // A tab is header text, where a space is not.
+      {"application/json;\tcharset=utf-8", "[1,2]", json::array({1, 2})},
   };
   for (const auto& c : cases) {
     auto request = valid_request();
@@ -137,17 +139,25 @@ TEST(SchemeRequest, HeaderNamesIgnoreCase) {
 }
 
 TEST(PostedCall, ReadsObjectAndArrayForms) {
-  const std::string_view texts[] = {
-      R"({"cmd":"plugin:a|b","callback":1,"error":2,"payload":{"k":[1]},
+  const struct {
+    std::string_view text;
+    std::uint32_t error;
+  } cases[] = {
+      {R"({"cmd":"plugin:a|b","callback":1,"error":2,"payload":{"k":[1]},
           "options":{"headers":{"X-A":"v"},"customProtocolIpcBlocked":true},"__HOST_INVOKE_KEY__":"key"})",
-      R"(["plugin:a|b",1,2,{"k":[1]},{"headers":{"X-A":"v"},"customProtocolIpcBlocked":true},"key"])",
+       2},
+      {R"(["plugin:a|b",1,2,{"k":[1]},{"headers":{"X-A":"v"},"customProtocolIpcBlocked":true},"key"])",
+       2},
+      // The largest id there is.
+      {R"(["plugin:a|b",1,4294967295,{"k":[1]},{"headers":{"X-A":"v"},"customProtocolIpcBlocked":true},"key"])",
+       4294967295},
   };
-  for (auto text : texts) {
+  for (const auto& [text, error] : cases) {
     auto call = parse_posted_call(text);
     ASSERT_TRUE(call) << call.error().message;
     EXPECT_EQ(call->command, "plugin:a|b");
     EXPECT_EQ(call->callback, 1u);
-    EXPECT_EQ(call->error, 2u);
+    EXPECT_EQ(call->error, error);
     EXPECT_EQ(std::get<json>(call->body), json::parse(R"({"k":[1]})"));
     EXPECT_EQ(call->headers, (Headers{{"X-A", "v"}}));
     EXPECT_TRUE(call->custom_scheme_blocked);

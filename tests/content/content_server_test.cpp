@@ -30,8 +30,6 @@ TEST(BuiltinContent, HoldsThePlaceholderPageAsBrotli) {
   ContentTable table = builtin_content_table();
   EXPECT_EQ(table.keys(), std::vector<std::string>{"/index.html"});
   EXPECT_EQ(table.get("/index.html"), std::string(k_page));
-  EXPECT_TRUE(table.global_csp_hashes().empty());
-  EXPECT_TRUE(table.html_csp_hashes("/index.html").empty());
 
   auto stored = table.stored("/index.html");
   ASSERT_TRUE(stored);
@@ -99,9 +97,6 @@ TEST(ServeLocalRequest, AnswersEveryPathWithThePlaceholderPage) {
       // Traversal only ever names a key.
       {"hostapp://localhost/../../etc/passwd", "text/html"},
       {"hostapp://localhost/%2E%2E%5C%2E%2E%5Cwin.ini", "text/html"},
-      // The address as an engine that maps schemes onto http hosts reports it.
-      {"http://hostapp.localhost/", "text/html"},
-      {"http://hostapp.localhost/style.css", "text/css"},
       // Outside the local origin: served as the empty path.
       {"https://elsewhere.example/style.css", "text/html"},
       {"", "text/html"},
@@ -168,11 +163,13 @@ TEST(ServeLocalRequest, AnswersAMissOrAnUndecodableEntryWithTheErrorReply) {
 }
 
 TEST(ServeLocalRequest, RefusesAnOriginThatCannotBeAHeaderValue) {
-  SchemeResponse response = serve_local_request(builtin_content_table(), "hostapp://localhost/",
-                                                "https://a.example\r\nSet-Cookie: x=1");
-  EXPECT_EQ(response.status, 500);
-  EXPECT_EQ(header(response, "Content-Type"), "text/plain");
-  EXPECT_EQ(header(response, "Access-Control-Allow-Origin"), std::nullopt);
+  for (const char* origin : {"https://a.example\r\nSet-Cookie: x=1", "https://a.example\x7f"}) {
+    SchemeResponse response =
+        serve_local_request(builtin_content_table(), "hostapp://localhost/", origin);
+    EXPECT_EQ(response.status, 500);
+    EXPECT_EQ(header(response, "Content-Type"), "text/plain");
+    EXPECT_EQ(header(response, "Access-Control-Allow-Origin"), std::nullopt);
+  }
 }
 
 TEST(PercentDecodeLossy, ReplacesEachIllFormedSequenceOnce) {
@@ -196,6 +193,11 @@ TEST(PercentDecodeLossy, ReplacesEachIllFormedSequenceOnce) {
   for (const auto& c : cases) EXPECT_EQ(percent_decode_lossy(c.in), c.out) << c.in;
 }
 
+// An engine that serves each custom scheme N as the http host N.localhost.
+std::string served_on_http(std::string_view scheme) {
+  return "http://" + std::string(scheme) + ".localhost";
+}
+
 TEST(WebViewOrigin, IsTheStartAddressOriginOrTheSchemeHost) {
   const struct {
     const char* start;
@@ -213,15 +215,15 @@ TEST(WebViewOrigin, IsTheStartAddressOriginOrTheSchemeHost) {
   for (const auto& c : cases) {
     auto start = url::parse(c.start);
     ASSERT_TRUE(start) << c.start;
-    EXPECT_EQ(web_view_origin(*start), c.origin) << c.start;
+    EXPECT_EQ(web_view_origin(*start, served_on_http), c.origin) << c.start;
   }
 }
 
 TEST(WebViewOrigin, ReachesTheResponseHeader) {
   auto start = url::parse("https://moorhaven.example:8443/forum");
   ASSERT_TRUE(start);
-  SchemeResponse response =
-      serve_local_request(builtin_content_table(), "hostapp://localhost/", web_view_origin(*start));
+  SchemeResponse response = serve_local_request(builtin_content_table(), "hostapp://localhost/",
+                                                web_view_origin(*start, served_on_http));
   EXPECT_EQ(header(response, "Access-Control-Allow-Origin"), "https://moorhaven.example:8443");
 }
 

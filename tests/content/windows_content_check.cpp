@@ -38,9 +38,9 @@ int main() {
     const char* url;
     const char* type;
   } cases[] = {
-      {"http://hostapp.localhost/", "text/html"},
-      {"http://hostapp.localhost/style.css?v=1", "text/css"},
-      {"http://hostapp.localhost/logo.png", "text/html"},
+      {"hostapp://localhost/", "text/html"},
+      {"hostapp://localhost/style.css?v=1", "text/css"},
+      {"hostapp://localhost/logo.png", "text/html"},
   };
   for (const auto& c : cases) {
     auto response = moorhaven::serve_local_request(table, c.url, "https://moorhaven.example");

@@ -51,6 +51,7 @@ TEST(DownloadNames, KeepOnlyAPlainName) {
        "c\nd.txt",
        "abcd.txt"},
       {"invoice.pdf. . ", "invoice.pdf"},
+      {"  . report.pdf", "report.pdf"},
       {"Überweisung 3.pdf", "Überweisung 3.pdf"},
   };
   for (const auto& c : cases) EXPECT_EQ(download_file_name(c.suggested), c.name) << c.suggested;

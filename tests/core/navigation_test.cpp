@@ -78,5 +78,30 @@ TEST(DecideNavigation, ACapitalisedDomainMatchesNothing) {
   EXPECT_EQ(decision, NavigationDecision::refuse);
 }
 
+TEST(JudgeAddress, RefusesWhatDoesNotParseAndDecidesTheRest) {
+  const struct {
+    const char* address;
+    NavigationDecision decision;
+    const char* decided;  // the address the handler saw; null when it was not asked
+  } cases[] = {
+      {"HTTPS://Community.Moorhaven.Example/a", allow, "https://community.moorhaven.example/a"},
+      {"https://other.test/", refuse, "https://other.test/"},
+      {"not an address", refuse, nullptr},
+      {"https://moorhaven.example:99999/", refuse, nullptr},
+      {"https://exa mple.test/", refuse, nullptr},
+      {"", refuse, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> decided;
+    const auto decision = judge_address(c.address, [&](const url::Url& address) {
+      decided.emplace_back(address.href());
+      return host_in_domain(address.hostname(), "moorhaven.example") ? allow : refuse;
+    });
+    EXPECT_EQ(decision, c.decision) << c.address;
+    EXPECT_EQ(decided, c.decided ? std::vector<std::string>{c.decided} : std::vector<std::string>{})
+        << c.address;
+  }
+}
+
 }  // namespace
 }  // namespace moorhaven

@@ -93,6 +93,13 @@ TEST(SiteRecord, EncodingAndRawByteFaultsAreNamedAndEscaped) {
       {std::string("\xFF\xFE\0\0{\0\0\0}\0\0\0", 12),
        "app.json: parse error at line 1, column 1: the text is UTF-32 (little-endian, with a "
        "byte order mark), not UTF-8"},
+      {std::string("\0\0\xFE\xFF\0\0\0{\0\0\0}", 12),
+       "app.json: parse error at line 1, column 1: the text is UTF-32 (big-endian, with a "
+       "byte order mark), not UTF-8"},
+      {std::string("{\0\0\0}\0\0\0", 8),
+       "app.json: parse error at line 1, column 1: the text is UTF-32 (little-endian), not UTF-8"},
+      {std::string("\0\0\0{\0\0\0}", 8),
+       "app.json: parse error at line 1, column 1: the text is UTF-32 (big-endian), not UTF-8"},
       // The reader escapes C0 controls itself; DEL and C1 controls are escaped on top.
       {R"({"url": "https://a.example/", "domain": "a)"
        "\x1B[2J\"}",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridge/scripts/page_scripts.hpp"
+#include "opener/opener.hpp"
 #include "webview/web_view_setup.hpp"
 
 namespace moorhaven {
@@ -194,7 +195,7 @@ TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
       scripts::invoke_script("HelloWorld0000000000"),
       scripts::metadata_script("main", "main"),
       scripts::core_script(FakeEngine(recorder).custom_scheme_origin(scripts::k_scheme_marker)),
-      scripts::wrap_extension_script(scripts::link_click_script()),
+      scripts::wrap_extension_script(opener::click_script),
       scripts::wrap_extension_script(scripts::path_script()),
       scripts::wrap_extension_script(scripts::listeners_script()),
       scripts::wrap_extension_script(scripts::drag_region_script()),
@@ -203,7 +204,6 @@ TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
   ASSERT_EQ(view.init_scripts.size(), expected_scripts.size());
   for (std::size_t i = 0; i < expected_scripts.size(); ++i) {
     EXPECT_EQ(view.init_scripts[i].source, expected_scripts[i]) << "script " << i;
-    EXPECT_TRUE(view.init_scripts[i].main_frame_only);
   }
 
   // The navigation handler holds the record's domain and hands outside addresses out.

@@ -26,8 +26,7 @@ void emit(const nlohmann::json& event) {
 
 moorhaven::InitScript marker(const char* name) {
   return {std::string("(window.__order = window.__order || []).push(") +
-              nlohmann::json(name).dump() + ");",
-          true};
+          nlohmann::json(name).dump() + ");"};
 }
 
 }  // namespace

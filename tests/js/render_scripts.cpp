@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/scripts/page_scripts.hpp"
+#include "opener/opener.hpp"
 
 namespace scripts = moorhaven::scripts;
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   add("invoke", scripts::invoke_script(key));
   add("metadata", scripts::metadata_script(window_label, webview_label));
   add("core", scripts::core_script(origin_pattern));
-  add("opener_click", scripts::wrap_extension_script(scripts::link_click_script()));
+  add("opener_click", scripts::wrap_extension_script(moorhaven::opener::click_script));
   add("path", scripts::wrap_extension_script(scripts::path_script()));
   add("listeners", scripts::wrap_extension_script(scripts::listeners_script()));
   add("drag_region", scripts::wrap_extension_script(scripts::drag_region_script()));

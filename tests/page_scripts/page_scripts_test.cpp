@@ -92,7 +92,7 @@ TEST(RenderedScripts, CarryTheirValuesAsLiteralsAndNoPlaceholder) {
 
   const std::string all[] = {host_marker_script(), invoke, metadata, core,
                              std::string(host_channel_webview2_script()),
-                             std::string(link_click_script()), std::string(path_script()),
+                             std::string(path_script()),
                              std::string(listeners_script()), std::string(drag_region_script()),
                              std::string(link_target_script())};
   for (const std::string& script : all) {

@@ -109,6 +109,7 @@ TEST(UrlParse, Ipv4AddressesUseTheStandardsNumberParsing) {
       {"http://0x7f.1/", "http://127.0.0.1/"},
       {"http://127.1/", "http://127.0.0.1/"},
       {"http://0300.0250.1.1/", "http://192.168.1.1/"},
+      {"http://255.255.255.255/", "http://255.255.255.255/"},
       {"http://4294967295/", "http://255.255.255.255/"},
       {"http://0xffffffff/", "http://255.255.255.255/"},
       {"http://1.2.3.4./", "http://1.2.3.4/"},
@@ -292,6 +293,7 @@ TEST(UrlParse, ComponentsUseTheirPercentEncodeSets) {
       {"http://a/\xe2\x82", "http://a/%EF%BF%BD"},
       {"http://a/%2e%2E/b/%2e/c", "http://a/b/c"},
       {"http://a/.%2e/b/.%2E%2e", "http://a/b/.%2E%2e"},
+      {"http://a/b/c/%2E./d", "http://a/b/d"},
   });
 }
 

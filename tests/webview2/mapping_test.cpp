@@ -66,6 +66,45 @@ TEST(SchemeFilter, AgreesWithTheRequestCheck) {
   EXPECT_EQ(scheme_of_request(*secure, k_schemes, true), "hostapp");
 }
 
+// Both ways between the program's custom-scheme addresses and the engine's http hosts.
+TEST(CustomSchemeAddress, MapsOnlyRegisteredSchemesBothWays) {
+  const struct {
+    const char* in;
+    bool secure;
+    const char* out;
+  } loads[] = {
+      {"hostapp://localhost", false, "http://hostapp.localhost"},
+      {"hostapp://localhost/a?b#c", true, "https://hostapp.localhost/a?b#c"},
+      {"hostcall://localhost/x", false, "http://hostcall.localhost/x"},
+      {"https://community.moorhaven.example/", false, "https://community.moorhaven.example/"},
+      {"hostappx://localhost", false, "hostappx://localhost"},
+      {"hostapp:/localhost", false, "hostapp:/localhost"},
+  };
+  for (const auto& c : loads) {
+    const auto address = url::parse(c.in);
+    ASSERT_TRUE(address) << c.in;
+    EXPECT_EQ(engine_address(*address, k_schemes, c.secure), c.out) << c.in;
+  }
+
+  const struct {
+    const char* request;
+    const char* handled;
+  } requests[] = {
+      {"http://hostapp.localhost/", "hostapp://localhost/"},
+      {"http://hostapp.localhost/style.css", "hostapp://localhost/style.css"},
+      {"http://HostApp.localhost/a/b.css?v=1#top", "hostapp://localhost/a/b.css?v=1#top"},
+      {"https://hostcall.localhost/plugin%3Aopener%7Copen_url",
+       "hostcall://localhost/plugin%3Aopener%7Copen_url"},
+  };
+  for (const auto& c : requests) {
+    const auto address = url::parse(c.request);
+    ASSERT_TRUE(address) << c.request;
+    const auto scheme = scheme_of_request(*address, k_schemes, address->scheme() == "https");
+    ASSERT_TRUE(scheme) << c.request;
+    EXPECT_EQ(handler_address(*address, *scheme), c.handled) << c.request;
+  }
+}
+
 TEST(ResponseHeaders, OneLinePerHeaderAndNoForgedLines) {
   EXPECT_EQ(response_header_block({}), "");
   EXPECT_EQ(response_header_block({{"Content-Type", "text/html"}, {"Host-Response", "ok"}}),

@@ -17,7 +17,6 @@ extern const std::string_view transport_js;
 extern const std::string_view metadata_js;
 extern const std::string_view core_js;
 extern const std::string_view host_channel_webview2_js;
-extern const std::string_view click_js;
 extern const std::string_view path_js;
 extern const std::string_view listeners_js;
 extern const std::string_view drag_region_js;
@@ -150,7 +149,6 @@ std::string core_script(std::string_view marker_origin) {
 }
 
 std::string_view host_channel_webview2_script() { return embedded::host_channel_webview2_js; }
-std::string_view link_click_script() { return embedded::click_js; }
 std::string_view path_script() { return embedded::path_js; }
 std::string_view listeners_script() { return embedded::listeners_js; }
 std::string_view drag_region_script() { return embedded::drag_region_js; }

@@ -7,7 +7,7 @@
 // The order the engine runs them in: the message channel (the backend's own), then
 //   host_marker_script, invoke_script, metadata_script, core_script,
 //   each extension's script through wrap_extension_script (the opener's
-//   link_click_script first, then path_script, listeners_script,
+//   click script, opener::click_script, first, then path_script, listeners_script,
 //   drag_region_script),
 //   the web view's own scripts (link_target_script).
 #include <span>
@@ -38,9 +38,8 @@ std::string core_script(std::string_view marker_origin);
 // passes a string to window.chrome.webview.postMessage. Registered before the list.
 std::string_view host_channel_webview2_script();
 
-// Extension scripts, unwrapped: the link-opening extension's click script and the
-// built-in extensions' path separators, listener removal and drag regions.
-std::string_view link_click_script();
+// Extension scripts, unwrapped: the built-in extensions' path separators, listener
+// removal and drag regions.
 std::string_view path_script();
 std::string_view listeners_script();
 std::string_view drag_region_script();

@@ -61,12 +61,12 @@ gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request,
   bool refused = false;
   std::string to_hand_out;
   if (for_main_frame(page, address)) {
-    // An address the client's parser rejects is refused: the policy must not fail open.
-    auto parsed = moorhaven::url::parse(address);
-    refused = !parsed || moorhaven::decide_navigation(*parsed, g_domain, [&](std::string_view t) {
-                           to_hand_out = std::string(t);
-                           return moorhaven::Result<void>{};
-                         }) == NavigationDecision::refuse;
+    refused = moorhaven::judge_address(address, [&](const moorhaven::url::Url& parsed) {
+                return moorhaven::decide_navigation(parsed, g_domain, [&](std::string_view t) {
+                  to_hand_out = std::string(t);
+                  return moorhaven::Result<void>{};
+                });
+              }) == NavigationDecision::refuse;
   } else {
     // A frame's mail or telephone address: frames are not judged, so they hand nothing
     // out, and the engine could not show it anyway.
