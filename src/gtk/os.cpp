@@ -108,7 +108,14 @@ Result<Platform> create_platform(const AppContext& context) {
   // match the window to its entry.
   g_set_prgname(context.config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
-  if (context.config.product_name) gdk_set_program_class(context.config.product_name->c_str());
+  if (const auto& name = context.config.product_name) {
+    gdk_set_program_class(name->c_str());
+    // What the desktop shows the member: the sender of notifications (the engine names
+    // them after the application) and the application in the accessibility tree, which
+    // GTK would otherwise name after the identifier.
+    g_set_application_name(name->c_str());
+    atk_object_set_name(atk_get_root(), name->c_str());
+  }
   Platform platform;
   platform.shell = std::make_unique<gtk::Shell>(context.default_window_icon);
   platform.engine = std::make_unique<webkitgtk::Engine>();

@@ -2,7 +2,9 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "gtk/gobject_ptr.hpp"
@@ -22,6 +24,21 @@ GObjectPtr<GdkPixbuf> pixbuf_from_icon(const WindowIcon& icon) {
                                 static_cast<int>(icon.height), static_cast<int>(row));
   g_bytes_unref(bytes);
   return adopt(pixbuf);
+}
+
+// The work area of the monitor a new window opens on (the primary one, else the first),
+// in GTK's logical pixels: the monitor less panels and docks, divided by its scale.
+std::optional<GdkRectangle> work_area() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return std::nullopt;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return std::nullopt;
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  if (area.width <= 0 || area.height <= 0) return std::nullopt;
+  return area;
 }
 
 }  // namespace
@@ -57,12 +74,20 @@ Result<Window*> Shell::create_window(const WindowDescription& description) {
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, description.title.c_str());
   // GTK sizes are logical; GDK applies the monitor's scale. No position is asked for.
-  gtk_window_set_default_size(window, static_cast<int>(description.inner_size.width),
-                              static_cast<int>(description.inner_size.height));
+  // A screen smaller than the window at its scale (a small laptop at twice the scale)
+  // gets a window that fits its work area, and a minimum no larger, so that no part of
+  // the page is ever out of reach. On an ordinary screen nothing changes.
+  const auto area = work_area();
+  const auto fit = [&](unsigned size, bool across) {
+    const int room = area ? (across ? area->width : area->height) : 0;
+    return area ? std::min(static_cast<int>(size), room) : static_cast<int>(size);
+  };
+  gtk_window_set_default_size(window, fit(description.inner_size.width, true),
+                              fit(description.inner_size.height, false));
   if (description.min_inner_size) {
     GdkGeometry geometry{};
-    geometry.min_width = static_cast<int>(description.min_inner_size->width);
-    geometry.min_height = static_cast<int>(description.min_inner_size->height);
+    geometry.min_width = fit(description.min_inner_size->width, true);
+    geometry.min_height = fit(description.min_inner_size->height, false);
     gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
   if (icon_) {
