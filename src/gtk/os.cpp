@@ -111,10 +111,14 @@ Result<Platform> create_platform(const AppContext& context) {
   if (const auto& name = context.config.product_name) {
     gdk_set_program_class(name->c_str());
     // What the desktop shows the member: the sender of notifications (the engine names
-    // them after the application) and the application in the accessibility tree, which
-    // GTK would otherwise name after the identifier.
+    // them after the application) and the application in the accessibility tree. GTK
+    // names the tree's root after the program's name whatever name the root is given, and
+    // that name must stay the identifier, so the root's class is told to ask for the
+    // application's name instead.
     g_set_application_name(name->c_str());
-    atk_object_set_name(atk_get_root(), name->c_str());
+    ATK_OBJECT_GET_CLASS(atk_get_root())->get_name = [](AtkObject*) -> const gchar* {
+      return g_get_application_name();
+    };
   }
   Platform platform;
   platform.shell = std::make_unique<gtk::Shell>(context.default_window_icon);

@@ -1,6 +1,7 @@
 #include "gtk/window_shell.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <memory>
@@ -42,6 +43,15 @@ std::optional<GdkRectangle> work_area() {
 }
 
 }  // namespace
+
+void present(GtkWindow* window) {
+  GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
+  if (shown && GDK_IS_X11_WINDOW(shown)) {
+    gtk_window_present_with_time(window, gdk_x11_get_server_time(shown));
+  } else {
+    gtk_window_present(window);
+  }
+}
 
 int Shell::run(std::function<void()> ready) {
   struct First {

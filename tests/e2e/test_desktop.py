@@ -8,6 +8,7 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -105,10 +106,10 @@ class KeyTests(DesktopTest):
         before = len(loads())
         for keys in ("F5", "ctrl+plus", "ctrl+minus", "ctrl+0", "F12", "ctrl+shift+i"):
             xdotool("key", keys)
-        self.assertTrue(wait_until(lambda: site.reports("key", ) and
+        self.assertTrue(wait_until(lambda: site.reports("key") and
                                    site.reports("key")[-1]["key"] in ("I", "i")))
         time.sleep(1.5)
-        self.assertEqual(len(loads()), before, site.reports("key")[-6:])
+        self.assertEqual(len(loads()), before)
         self.assertIn(("F5", True), [(r["key"], r["own"]) for r in site.reports("key")])
         self.assertEqual(client.windows(), [window])
         self.assertEqual(geometry(window), (1280, 820))
@@ -122,7 +123,7 @@ class KeyTests(DesktopTest):
                            ("alt+Left", "keys.html")):
             count = len(shown())
             xdotool("key", keys)
-            self.assertTrue(wait_until(lambda: len(shown()) == count + 1), (keys, shown(), site.reports("key")[-3:]))
+            self.assertTrue(wait_until(lambda: len(shown()) == count + 1), (keys, shown()))
             self.assertEqual(shown()[-1], page)
 
         # Escape stops a load under way: the slow page never comes, this one stays.
@@ -197,7 +198,7 @@ class MenuTests(DesktopTest):
         self.assertIsNotNone(site.wait_report("loaded"))
         # (where, entries that must be there, entries that must not)
         for x, y, present, absent in (
-            (100, 120, {"Open Link", "Download Linked File", "Copy Link Address"},
+            (100, 120, {"Open Link", "Download Linked File", "Copy Link Location"},
              {"Open Link in New Window", "Site permissions…"}),
             (60, 320, {"Copy Image", "Save Image As"},
              {"Open Image in New Window", "Site permissions…"}),
@@ -251,8 +252,12 @@ class DesktopTests(DesktopTest):
         service = subprocess.Popen([NOTIFICATION_SERVER, "detailed"], stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, text=True,
                                    env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.bus})
+        self.addCleanup(service.wait)
         self.addCleanup(service.kill)
-        self.assertEqual(service.stdout.readline(), "ready\n")
+        said = []
+        threading.Thread(target=lambda: said.extend(iter(service.stdout.readline, "")),
+                         daemon=True).start()
+        self.assertTrue(wait_until(lambda: "ready\n" in said, timeout=10))
         client = self.client()
         window = client.window()
         self.assertIsNotNone(site.wait_report("loaded"))
@@ -266,7 +271,8 @@ class DesktopTests(DesktopTest):
         point(640, 400, "click", "1")
         self.wait_names(client, "push button", lambda names: "Allow" in names)
         xdotool("key", "alt+a")
-        kind, shown, *rest = service.stdout.readline().rstrip("\n").split("\t")
+        self.assertTrue(wait_until(lambda: len(said) == 2), said)
+        kind, shown, *rest = said[1].rstrip("\n").split("\t")
         self.assertEqual([kind, *rest], ["notify", "Moorhaven", "Moorhaven test notification",
                                          "Hello from the site"])
 
@@ -284,7 +290,7 @@ class DesktopTests(DesktopTest):
         # The page goes: its notification goes with it.
         client.close_window(second_window)
         xdotool("key", "F5")
-        self.assertEqual(service.stdout.readline(), f"closed\t{shown}\n")
+        self.assertTrue(wait_until(lambda: f"closed\t{shown}\n" in said), said)
         self.close_and_wait(client)
 
     def test_window_fits_a_small_screen(self):

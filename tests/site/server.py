@@ -104,11 +104,14 @@ def make_handler(log, scenario, site):
             if url.path == "/slow":
                 time.sleep(4)
                 body = b'<!doctype html><script src="/report.js"></script><script>report("slow-loaded")</script>'
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
+                try:
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/html")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the client stopped the load, as it may
                 return None
             if url.path == "/broken-download":
                 self.send_response(200)
