@@ -4,6 +4,8 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -88,16 +90,16 @@ Result<Window*> Shell::create_window(const WindowDescription& description) {
   // gets a window that fits its work area, and a minimum no larger, so that no part of
   // the page is ever out of reach. On an ordinary screen nothing changes.
   const auto area = work_area();
-  const auto fit = [&](unsigned size, bool across) {
-    const int room = area ? (across ? area->width : area->height) : 0;
-    return area ? std::min(static_cast<int>(size), room) : static_cast<int>(size);
+  const int room_across = area ? area->width : INT_MAX, room_down = area ? area->height : INT_MAX;
+  const auto fit = [](std::uint32_t size, int room) {
+    return std::min(static_cast<int>(size), room);
   };
-  gtk_window_set_default_size(window, fit(description.inner_size.width, true),
-                              fit(description.inner_size.height, false));
+  gtk_window_set_default_size(window, fit(description.inner_size.width, room_across),
+                              fit(description.inner_size.height, room_down));
   if (description.min_inner_size) {
     GdkGeometry geometry{};
-    geometry.min_width = fit(description.min_inner_size->width, true);
-    geometry.min_height = fit(description.min_inner_size->height, false);
+    geometry.min_width = fit(description.min_inner_size->width, room_across);
+    geometry.min_height = fit(description.min_inner_size->height, room_down);
     gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
   if (icon_) {

@@ -46,6 +46,14 @@ class DesktopTest(ClientTest):
     def client(self, *command, **env):
         return super().client(*command, DBUS_SESSION_BUS_ADDRESS=self.bus, **env)
 
+    def open_page(self, scenario):
+        """The site on `scenario`, and a client showing it: (site, client, window)."""
+        site = self.site(scenario)
+        client = self.client()
+        window = client.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        return site, client, window
+
     def tree(self, client):
         """The application's name and its showing objects, [depth, role, name] each."""
         found = subprocess.run([atspi_python(), str(HERE / "atspi_tree.py"),
@@ -77,10 +85,7 @@ def point(x, y, *then):
 
 class KeyTests(DesktopTest):
     def test_keys_act_only_when_the_page_leaves_them(self):
-        site = self.site("keys")
-        client = self.client()
-        window = client.window()
-        self.assertIsNotNone(site.wait_report("loaded"))
+        site, client, window = self.open_page("keys")
         point(640, 600, "click", "1")
 
         def loads(page="keys.html"):
@@ -136,10 +141,7 @@ class KeyTests(DesktopTest):
         self.close_and_wait(client)
 
     def test_find_bar_searches_as_the_member_types(self):
-        site = self.site("keys")
-        client = self.client()
-        client.window()
-        self.assertIsNotNone(site.wait_report("loaded"))
+        site, client, _ = self.open_page("keys")
         point(640, 600, "click", "1")
 
         def selected():
@@ -172,10 +174,7 @@ class KeyTests(DesktopTest):
         self.close_and_wait(client)
 
     def test_ctrl_p_opens_the_print_dialog_that_prints_to_a_file(self):
-        site = self.site("keys")
-        client = self.client()
-        window = client.window()
-        self.assertIsNotNone(site.wait_report("loaded"))
+        site, client, window = self.open_page("keys")
         point(640, 600, "click", "1")
         xdotool("key", "ctrl+p")
         dialog = client.window(name="Print", timeout=20)
@@ -192,10 +191,7 @@ class MenuTests(DesktopTest):
         return self.wait_names(client, "menu item", lambda names: len(names) > 0)
 
     def test_context_menus_offer_only_what_works(self):
-        site = self.site("keys")
-        client = self.client()
-        client.window()
-        self.assertIsNotNone(site.wait_report("loaded"))
+        site, client, _ = self.open_page("keys")
         # (where, entries that must be there, entries that must not)
         for x, y, present, absent in (
             (100, 120, {"Open Link", "Download Linked File", "Copy Link Location"},
@@ -212,10 +208,7 @@ class MenuTests(DesktopTest):
         self.close_and_wait(client)
 
     def test_site_permissions_can_be_reset_without_leaving_the_profile(self):
-        site = self.site("notify")
-        client = self.client()
-        window = client.window()
-        self.assertIsNotNone(site.wait_report("loaded"))
+        site, client, window = self.open_page("notify")
         point(640, 400, "click", "1")
         self.wait_names(client, "push button", lambda names: "Block" in names)
         xdotool("key", "alt+b")
