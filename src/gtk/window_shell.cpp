@@ -44,6 +44,43 @@ std::optional<GdkRectangle> work_area() {
   return area;
 }
 
+// The minimum inner size, kept on the window for a later look.
+void set_minimum(GtkWindow* window, int width, int height) {
+  GdkGeometry geometry{};
+  geometry.min_width = width;
+  geometry.min_height = height;
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  g_object_set_data(G_OBJECT(window), "moorhaven-min-width", GINT_TO_POINTER(width));
+  g_object_set_data(G_OBJECT(window), "moorhaven-min-height", GINT_TO_POINTER(height));
+}
+
+// A window manager's frame is only known once the window is up. A window that fitted
+// its work area without the frame gives up the frame's size, and its minimum with it.
+gboolean fit_frame(GtkWidget* widget, GdkEvent*, gpointer) {
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&fit_frame), nullptr);
+  const auto area = work_area();
+  GdkWindow* shown = gtk_widget_get_window(widget);
+  if (!area || !shown) return FALSE;
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(shown, &frame);
+  GtkWindow* window = GTK_WINDOW(widget);
+  int width = 0, height = 0;
+  gtk_window_get_size(window, &width, &height);
+  const int fitting_width = std::min(width, area->width - (frame.width - width));
+  const int fitting_height = std::min(height, area->height - (frame.height - height));
+  if (fitting_width == width && fitting_height == height) return FALSE;
+  if (g_object_get_data(G_OBJECT(window), "moorhaven-min-width")) {
+    set_minimum(
+        window,
+        std::min(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(window), "moorhaven-min-width")),
+                 fitting_width),
+        std::min(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(window), "moorhaven-min-height")),
+                 fitting_height));
+  }
+  gtk_window_resize(window, fitting_width, fitting_height);
+  return FALSE;
+}
+
 }  // namespace
 
 void present(GtkWindow* window) {
@@ -97,11 +134,10 @@ Result<Window*> Shell::create_window(const WindowDescription& description) {
   gtk_window_set_default_size(window, fit(description.inner_size.width, room_across),
                               fit(description.inner_size.height, room_down));
   if (description.min_inner_size) {
-    GdkGeometry geometry{};
-    geometry.min_width = fit(description.min_inner_size->width, room_across);
-    geometry.min_height = fit(description.min_inner_size->height, room_down);
-    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    set_minimum(window, fit(description.min_inner_size->width, room_across),
+                fit(description.min_inner_size->height, room_down));
   }
+  g_signal_connect(window, "map-event", G_CALLBACK(fit_frame), nullptr);
   if (icon_) {
     if (auto pixbuf = pixbuf_from_icon(*icon_)) gtk_window_set_icon(window, pixbuf.get());
   }

@@ -79,6 +79,18 @@ class DesktopTest(ClientTest):
         return names
 
 
+def frame_bottom(window):
+    """Where the window's frame ends, in pixels from the top of the screen."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    extents = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"],
+                             capture_output=True, text=True).stdout
+    if "=" not in extents:
+        return None
+    bottom = int(extents.split("=")[1].split(",")[3])
+    return int(values["Absolute upper-left Y"]) + int(values["Height"]) + bottom
+
+
 def point(x, y, *then):
     xdotool("mousemove", str(x), str(y), *then)
 
@@ -287,21 +299,33 @@ class DesktopTests(DesktopTest):
         self.close_and_wait(client)
 
     def test_window_fits_a_small_screen(self):
-        # (screen, scale, window in pixels, smallest window in pixels)
+        # (screen, scale, window in pixels, smallest window in pixels); with a window
+        # manager, its frame fits too.
         for screen, scale, size, smallest in (
             ("1920x1080", "1", (1280, 820), (400, 560)),
             ("1280x800", "2", (1280, 800), (800, 800)),
             ("1024x600", "1", (1024, 600), (400, 560)),
+            ("1280x800", "2", "frame", None),
         ):
-            with self.subTest(screen=screen, scale=scale):
+            with self.subTest(screen=screen, scale=scale, size=size):
                 self.on_display(self.x_server(screen))
+                if size == "frame":
+                    manager = subprocess.Popen(["openbox", "--sm-disable"],
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    self.addCleanup(manager.wait)
+                    self.addCleanup(manager.terminate)
                 client = self.client(GDK_SCALE=scale)
                 window = client.window()
-                self.assertTrue(wait_until(lambda: geometry(window) == size, timeout=10),
-                                geometry(window))
-                xdotool("windowsize", str(window), "200", "200")
-                self.assertTrue(wait_until(lambda: geometry(window) == smallest, timeout=5),
-                                geometry(window))
+                if size == "frame":
+                    # Without the frame's fit the frame ended 25 pixels below the screen.
+                    self.assertTrue(wait_until(lambda: 790 <= (frame_bottom(window) or 0) <= 800,
+                                               timeout=10), frame_bottom(window))
+                else:
+                    self.assertTrue(wait_until(lambda: geometry(window) == size, timeout=10),
+                                    geometry(window))
+                    xdotool("windowsize", str(window), "200", "200")
+                    self.assertTrue(wait_until(lambda: geometry(window) == smallest, timeout=5),
+                                    geometry(window))
                 client.kill()
 
     def on_display(self, display):
