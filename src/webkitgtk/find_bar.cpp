@@ -19,7 +19,7 @@ constexpr guint k_max_matches = 1000;
 }  // namespace
 
 FindBar::FindBar(WebKitWebView* view, GtkOverlay* overlay)
-    : view_(view), controller_(webkit_web_view_get_find_controller(view)) {
+    : view_(view), controller_(gtk::retain(webkit_web_view_get_find_controller(view))) {
   bar_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "app-notification");
   gtk_widget_set_halign(bar_, GTK_ALIGN_END);
@@ -38,8 +38,8 @@ FindBar::FindBar(WebKitWebView* view, GtkOverlay* overlay)
 
   connect(entry_, "changed", &on_changed, this);
   connect(entry_, "key-press-event", &on_key, this);
-  connect(controller_, "counted-matches", &on_counted, this);
-  connect(controller_, "failed-to-find-text", &on_failed, this);
+  connect(controller_.get(), "counted-matches", &on_counted, this);
+  connect(controller_.get(), "failed-to-find-text", &on_failed, this);
   // Gone with the overlay, e.g. when the window closes.
   g_signal_connect(bar_, "destroy",
                    G_CALLBACK(+[](GtkWidget*, FindBar* self) { self->bar_ = nullptr; }), this);
@@ -47,7 +47,7 @@ FindBar::FindBar(WebKitWebView* view, GtkOverlay* overlay)
 }
 
 FindBar::~FindBar() {
-  g_signal_handlers_disconnect_by_data(controller_, this);
+  g_signal_handlers_disconnect_by_data(controller_.get(), this);
   if (bar_) {
     g_signal_handlers_disconnect_by_data(bar_, this);
     g_signal_handlers_disconnect_by_data(entry_, this);
@@ -64,8 +64,8 @@ void FindBar::open() {
 void FindBar::step(bool backwards) {
   if (!bar_ || gtk_entry_get_text_length(GTK_ENTRY(entry_)) == 0) return open();
   if (!gtk_widget_get_visible(bar_)) gtk_widget_show(bar_);
-  backwards ? webkit_find_controller_search_previous(controller_)
-            : webkit_find_controller_search_next(controller_);
+  backwards ? webkit_find_controller_search_previous(controller_.get())
+            : webkit_find_controller_search_next(controller_.get());
 }
 
 void FindBar::search() {
@@ -73,14 +73,14 @@ void FindBar::search() {
   GtkStyleContext* style = gtk_widget_get_style_context(entry_);
   gtk_style_context_remove_class(style, "error");
   if (!text || !*text) {
-    webkit_find_controller_search_finish(controller_);
+    webkit_find_controller_search_finish(controller_.get());
     gtk_label_set_text(GTK_LABEL(count_), "");
     return;
   }
   // Counted first: a text the page does not hold is only said to be missing, and the
   // page's selection stays where it was.
   ++counting_;
-  webkit_find_controller_count_matches(controller_, text, k_options, k_max_matches);
+  webkit_find_controller_count_matches(controller_.get(), text, k_options, k_max_matches);
 }
 
 void FindBar::show_count(guint matches) {
@@ -98,7 +98,7 @@ void FindBar::show_count(guint matches) {
 }
 
 void FindBar::close() {
-  webkit_find_controller_search_finish(controller_);
+  webkit_find_controller_search_finish(controller_.get());
   gtk_widget_hide(bar_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
@@ -136,9 +136,10 @@ void FindBar::on_counted(WebKitFindController*, guint matches, FindBar* self) {
   if (self->counting_ > 0 && --self->counting_ > 0) return;
   if (!self->bar_) return;
   self->show_count(matches);
-  if (matches == 0) return webkit_find_controller_search_finish(self->controller_);
-  webkit_find_controller_search(self->controller_, gtk_entry_get_text(GTK_ENTRY(self->entry_)),
-                                k_options, k_max_matches);
+  if (matches == 0) return webkit_find_controller_search_finish(self->controller_.get());
+  webkit_find_controller_search(self->controller_.get(),
+                                gtk_entry_get_text(GTK_ENTRY(self->entry_)), k_options,
+                                k_max_matches);
 }
 
 void FindBar::on_failed(WebKitFindController*, FindBar* self) {

@@ -5,6 +5,8 @@
 // back to the page.
 #include <webkit2/webkit2.h>
 
+#include "gtk/gobject_ptr.hpp"
+
 namespace moorhaven::webkitgtk {
 
 class FindBar {
@@ -31,7 +33,8 @@ class FindBar {
   void close();
 
   WebKitWebView* view_;  // not owned: the view owns us
-  WebKitFindController* controller_;
+  // Our own reference: the view may let go of it before it lets go of us.
+  gtk::GObjectPtr<WebKitFindController> controller_;
   GtkWidget* bar_ = nullptr;
   GtkWidget* entry_ = nullptr;
   GtkWidget* count_ = nullptr;
