@@ -18,6 +18,9 @@ test_packages=(
   chromium
   clang-19 libclang-rt-19-dev
   nsis desktop-file-utils appstream dpkg-dev file libglib2.0-bin
+  # The end-to-end tests read what GTK shows (menus, the find bar, the print dialog)
+  # from the accessibility tree.
+  at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 # Only the benchmarks need these: the browsers the client is measured against.

@@ -108,8 +108,17 @@ Result<Platform> create_platform(const AppContext& context) {
   // match the window to its entry.
   g_set_prgname(context.config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
-  if (!context.config.product_name.empty()) {
-    gdk_set_program_class(context.config.product_name.c_str());
+  if (const auto& name = context.config.product_name; !name.empty()) {
+    gdk_set_program_class(name.c_str());
+    // What the desktop shows the member: the sender of notifications (the engine names
+    // them after the application) and the application in the accessibility tree. GTK
+    // names the tree's root after the program's name whatever name the root is given, and
+    // that name must stay the identifier, so the root's class is told to ask for the
+    // application's name instead.
+    g_set_application_name(name.c_str());
+    ATK_OBJECT_GET_CLASS(atk_get_root())->get_name = [](AtkObject*) -> const gchar* {
+      return g_get_application_name();
+    };
   }
   Platform platform;
   platform.shell = std::make_unique<gtk::Shell>(context.default_window_icon);

@@ -1,8 +1,13 @@
 #include "gtk/window_shell.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdkx.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "gtk/gobject_ptr.hpp"
@@ -24,7 +29,68 @@ GObjectPtr<GdkPixbuf> pixbuf_from_icon(const WindowIcon& icon) {
   return adopt(pixbuf);
 }
 
+// The work area of the monitor a new window opens on (the primary one, else the first),
+// in GTK's logical pixels: the monitor less panels and docks, divided by its scale.
+std::optional<GdkRectangle> work_area() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return std::nullopt;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return std::nullopt;
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  if (area.width <= 0 || area.height <= 0) return std::nullopt;
+  return area;
+}
+
+// The minimum inner size, kept on the window for a later look.
+void set_minimum(GtkWindow* window, int width, int height) {
+  GdkGeometry geometry{};
+  geometry.min_width = width;
+  geometry.min_height = height;
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  g_object_set_data(G_OBJECT(window), "moorhaven-min-width", GINT_TO_POINTER(width));
+  g_object_set_data(G_OBJECT(window), "moorhaven-min-height", GINT_TO_POINTER(height));
+}
+
+// A window manager's frame is only known once the window is up. A window that fitted
+// its work area without the frame gives up the frame's size, and its minimum with it.
+gboolean fit_frame(GtkWidget* widget, GdkEvent*, gpointer) {
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&fit_frame), nullptr);
+  const auto area = work_area();
+  GdkWindow* shown = gtk_widget_get_window(widget);
+  if (!area || !shown) return FALSE;
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(shown, &frame);
+  GtkWindow* window = GTK_WINDOW(widget);
+  int width = 0, height = 0;
+  gtk_window_get_size(window, &width, &height);
+  const int fitting_width = std::min(width, area->width - (frame.width - width));
+  const int fitting_height = std::min(height, area->height - (frame.height - height));
+  if (fitting_width == width && fitting_height == height) return FALSE;
+  if (g_object_get_data(G_OBJECT(window), "moorhaven-min-width")) {
+    set_minimum(
+        window,
+        std::min(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(window), "moorhaven-min-width")),
+                 fitting_width),
+        std::min(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(window), "moorhaven-min-height")),
+                 fitting_height));
+  }
+  gtk_window_resize(window, fitting_width, fitting_height);
+  return FALSE;
+}
+
 }  // namespace
+
+void present(GtkWindow* window) {
+  GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
+  if (shown && GDK_IS_X11_WINDOW(shown)) {
+    gtk_window_present_with_time(window, gdk_x11_get_server_time(shown));
+  } else {
+    gtk_window_present(window);
+  }
+}
 
 int Shell::run(std::function<void()> ready) {
   struct First {
@@ -57,14 +123,21 @@ Result<Window*> Shell::create_window(const WindowDescription& description) {
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, description.title.c_str());
   // GTK sizes are logical; GDK applies the monitor's scale. No position is asked for.
-  gtk_window_set_default_size(window, static_cast<int>(description.inner_size.width),
-                              static_cast<int>(description.inner_size.height));
+  // A screen smaller than the window at its scale (a small laptop at twice the scale)
+  // gets a window that fits its work area, and a minimum no larger, so that no part of
+  // the page is ever out of reach. On an ordinary screen nothing changes.
+  const auto area = work_area();
+  const int room_across = area ? area->width : INT_MAX, room_down = area ? area->height : INT_MAX;
+  const auto fit = [](std::uint32_t size, int room) {
+    return std::min(static_cast<int>(size), room);
+  };
+  gtk_window_set_default_size(window, fit(description.inner_size.width, room_across),
+                              fit(description.inner_size.height, room_down));
   if (description.min_inner_size) {
-    GdkGeometry geometry{};
-    geometry.min_width = static_cast<int>(description.min_inner_size->width);
-    geometry.min_height = static_cast<int>(description.min_inner_size->height);
-    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    set_minimum(window, fit(description.min_inner_size->width, room_across),
+                fit(description.min_inner_size->height, room_down));
   }
+  g_signal_connect(window, "map-event", G_CALLBACK(fit_frame), nullptr);
   if (icon_) {
     if (auto pixbuf = pixbuf_from_icon(*icon_)) gtk_window_set_icon(window, pixbuf.get());
   }

@@ -23,6 +23,12 @@ class HostWindow final : public Window {
   std::string label_;
 };
 
+// Brings `window` up and gives it the keyboard on the member's behalf, when no input
+// event of theirs says when they asked (a click on a notification, for one): stamped with
+// the time of the X server now, which neither the server nor a window manager takes for
+// a request older than the member's last click elsewhere.
+void present(GtkWindow* window);
+
 class Shell final : public WindowShell {
  public:
   explicit Shell(std::optional<WindowIcon> icon) : icon_(std::move(icon)) {}

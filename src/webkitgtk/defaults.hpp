@@ -1,7 +1,8 @@
 #pragma once
 // What WebKitGTK leaves to the program, built here as the engine on Windows does it
 // itself: permission prompts, visible downloads, full screen inside the window, pages
-// for a dead web process or a failed load, the web process's memory limit, spelling.
+// for a dead web process or a failed load, the web process's memory limit, spelling,
+// the browser keys, find in page, printing, the context menu and notifications.
 // Each concern lives in a file of its own; engine.cpp wires them at the web view's
 // creation.
 #include <webkit2/webkit2.h>
@@ -9,6 +10,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+
+#include "webview/permission_answers.hpp"
 
 namespace moorhaven::webkitgtk {
 
@@ -29,6 +33,17 @@ std::unique_ptr<PermissionPrompts> create_permission_prompts(
     WebKitWebContext* context, std::optional<std::filesystem::path> answers_file);
 std::unique_ptr<Downloads> create_downloads(WebKitWebContext* context);
 
+// The permission answers of `context`'s profile: one object for all the context's views,
+// so that what the member resets in one window no other window writes back. Made by the
+// first call, kept in `answers_file`.
+std::shared_ptr<PermissionAnswers> permission_answers(
+    WebKitWebContext* context, std::optional<std::filesystem::path> answers_file);
+// The origin of the document at `address`; "null" when it has none of its own.
+std::string origin_of(const char* address);
+// Shows what is remembered for the site the view shows, over the page, with a way to
+// reset it (site_permissions.cpp).
+void show_site_permissions(WebKitWebView* view, GtkOverlay* overlay);
+
 // Wires the view: `overlay` is the view's parent in the window, where prompts and the
 // download bar are shown over the page. The view owns what it is given from here on.
 void attach_permission_prompts(WebKitWebView* view, GtkOverlay* overlay,
@@ -37,6 +52,15 @@ void attach_downloads(WebKitWebView* view, GtkOverlay* overlay,
                       std::unique_ptr<Downloads> downloads);
 void attach_failure_pages(WebKitWebView* view);
 void attach_full_screen(WebKitWebView* view);
+// Reload, back, forward, stop, find and print keys, each only when the page left it alone
+// (keys.cpp); the find bar lies in `overlay`.
+void attach_keys(WebKitWebView* view, GtkOverlay* overlay);
+// The engine's menu without the entries that cannot work in this window, and the site's
+// permissions on the page's own menu (context_menu.cpp, site_permissions.cpp).
+void attach_context_menu(WebKitWebView* view, GtkOverlay* overlay);
+// A click on a page's notification brings its window up; a page that goes closes its
+// notifications (notifications.cpp).
+void attach_notifications(WebKitWebView* view);
 
 // Counts a custom-scheme request of `context`'s views; a burst of them, once settled,
 // has this process's heap trimmed (after_bursts.cpp).

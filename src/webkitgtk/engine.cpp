@@ -27,6 +27,7 @@ namespace {
 // The isolated world in which the host's relay script and message handler live.
 constexpr const char* k_host_world = "moorhaven-host";
 constexpr const char* k_channel = "hostChannel";
+constexpr const char* k_history_keys = "hostHistoryKeys";
 
 Result<GObjectPtr<WebKitWebsiteDataManager>> website_data(const WebViewSettings& settings) {
   if (settings.incognito) return adopt(webkit_website_data_manager_new_ephemeral());
@@ -172,6 +173,11 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
     add_script(content.get(), script.source, nullptr);
   webkit_user_content_manager_register_script_message_handler_in_world(content.get(), k_channel,
                                                                        k_host_world);
+  if (settings.browser_accelerator_keys) {
+    add_script(content.get(), scripts::history_keys, k_host_world);
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        content.get(), k_history_keys, k_host_world);
+  }
 
   WebKitSettings* engine_settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(engine_settings, settings.devtools);
@@ -209,6 +215,7 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   gtk_container_add(GTK_CONTAINER(host->widget()), overlay);
   gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
   gtk_widget_show(overlay);
+  const bool keys = settings.browser_accelerator_keys, menus = settings.default_context_menus;
   auto web_view = std::make_shared<HostWebView>(std::move(settings), std::string(host->label()));
   web_view->attach(view, host->widget());
   // After the view's own handlers: the failure pages end the emission of load-failed.
@@ -216,6 +223,9 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   attach_downloads(view, GTK_OVERLAY(overlay), std::move(downloads));
   attach_failure_pages(view);
   attach_full_screen(view);
+  if (keys) attach_keys(view, GTK_OVERLAY(overlay));
+  if (menus) attach_context_menu(view, GTK_OVERLAY(overlay));
+  attach_notifications(view);
   enable_spelling_when_editing(view);
   return web_view;
 }

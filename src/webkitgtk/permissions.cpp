@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "url/url.hpp"
 #include "webkitgtk/defaults.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -16,12 +15,6 @@ namespace {
 constexpr const char* k_notifications = "notifications";
 constexpr const char* k_camera = "camera";
 constexpr const char* k_microphone = "microphone";
-
-// The origin of the document the view shows; "null" when it has none of its own.
-std::string origin_of(const char* address) {
-  auto parsed = url::parse(address ? address : "");
-  return parsed ? url::serialize_origin(parsed->origin()) : "null";
-}
 
 std::string question(std::string_view who, std::string_view what) {
   const std::string subject(who), request(what);
@@ -54,7 +47,7 @@ void attach_permission_prompts(WebKitWebView* view, GtkOverlay* overlay,
 
 PermissionPrompts::PermissionPrompts(WebKitWebContext* context,
                                      std::optional<std::filesystem::path> answers_file)
-    : context_(retain(context)), answers_(std::move(answers_file)) {
+    : context_(retain(context)), answers_(permission_answers(context, std::move(answers_file))) {
   // Pages read Notification.permission without asking, so each new web process learns
   // the remembered answers before its first page.
   connect(context, "initialize-notification-permissions", &on_initialize_notifications, this);
@@ -82,7 +75,7 @@ void PermissionPrompts::on_initialize_notifications(WebKitWebContext* context,
                                                     PermissionPrompts* self) {
   const auto origins = [self](PermissionAnswer answer) {
     GList* list = nullptr;
-    for (const std::string& origin : self->answers_.origins(k_notifications, answer))
+    for (const std::string& origin : self->answers_->origins(k_notifications, answer))
       list = g_list_prepend(list, webkit_security_origin_new_for_uri(origin.c_str()));
     return list;
   };
@@ -98,7 +91,7 @@ std::optional<PermissionAnswer> PermissionPrompts::remembered(
   if (kinds.empty()) return std::nullopt;
   bool all_allowed = true;
   for (const std::string& kind : kinds) {
-    const auto answer = answers_.find(origin, kind);
+    const auto answer = answers_->find(origin, kind);
     if (answer == PermissionAnswer::block) return PermissionAnswer::block;
     all_allowed = all_allowed && answer == PermissionAnswer::allow;
   }
@@ -246,7 +239,7 @@ void PermissionPrompts::answer(PermissionAnswer answer) {
   answer == PermissionAnswer::allow ? webkit_permission_request_allow(ask.request.get())
                                     : webkit_permission_request_deny(ask.request.get());
   // A failed write still holds for this run; the member is asked again next time.
-  for (const std::string& kind : ask.kinds) (void)answers_.remember(ask.origin, kind, answer);
+  for (const std::string& kind : ask.kinds) (void)answers_->remember(ask.origin, kind, answer);
   // Requests of the same origin and kind that waited meanwhile get the same answer.
   std::erase_if(waiting_, [&](Ask& other) {
     const auto given = remembered(other.origin, other.kinds);

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,8 +49,8 @@ class PermissionPrompts {
   void dismiss_all();
 
   gtk::GObjectPtr<WebKitWebContext> context_;
-  PermissionAnswers answers_;
-  WebKitWebView* view_ = nullptr;  // not owned: the view owns us
+  std::shared_ptr<PermissionAnswers> answers_;  // the profile's, shared by its views
+  WebKitWebView* view_ = nullptr;               // not owned: the view owns us
   GtkOverlay* overlay_ = nullptr;
   std::deque<Ask> waiting_;  // the front one is shown
   GtkWidget* prompt_ = nullptr;

@@ -65,6 +65,21 @@ std::vector<std::string> PermissionAnswers::origins(std::string_view kind,
   return found;
 }
 
+std::map<std::string, PermissionAnswer, std::less<>> PermissionAnswers::of_origin(
+    std::string_view origin) const {
+  const auto kinds = answers_.find(origin);
+  if (kinds == answers_.end()) return {};
+  return kinds->second;
+}
+
+Result<void> PermissionAnswers::forget(std::string_view origin) {
+  read();
+  const auto kinds = answers_.find(origin);
+  if (kinds == answers_.end()) return {};
+  answers_.erase(kinds);
+  return save();
+}
+
 Result<void> PermissionAnswers::save() const {
   if (!file_) return {};
   json stored = json::object();

@@ -28,6 +28,11 @@ class PermissionAnswers {
                         PermissionAnswer answer);
   // The origins that gave `answer` to requests of `kind`.
   std::vector<std::string> origins(std::string_view kind, PermissionAnswer answer) const;
+  // What is remembered for `origin`, by kind.
+  std::map<std::string, PermissionAnswer, std::less<>> of_origin(std::string_view origin) const;
+  // Forgets every answer of `origin` (its next requests are asked again) and writes the
+  // file; the other origins' answers stay. Forgotten for this run even when writing fails.
+  Result<void> forget(std::string_view origin);
 
  private:
   // Adds the file's answers to ours; the file's win.

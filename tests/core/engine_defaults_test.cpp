@@ -147,6 +147,27 @@ TEST_F(PermissionAnswersTest, PrivateProfileKeepsThemForTheRunOnly) {
   EXPECT_TRUE(fs::is_empty(folder_));
 }
 
+TEST_F(PermissionAnswersTest, ForgettingASiteKeepsTheOtherSitesAndTheFilesMode) {
+  PermissionAnswers answers(file_);
+  ASSERT_TRUE(answers.remember("https://m.example", "notifications", PermissionAnswer::block));
+  ASSERT_TRUE(answers.remember("https://m.example", "geolocation", PermissionAnswer::allow));
+  ASSERT_TRUE(answers.remember("https://other.example", "notifications", PermissionAnswer::allow));
+  using Kinds = std::map<std::string, PermissionAnswer, std::less<>>;
+  EXPECT_EQ(answers.of_origin("https://m.example"),
+            (Kinds{{"geolocation", PermissionAnswer::allow},
+                   {"notifications", PermissionAnswer::block}}));
+
+  ASSERT_TRUE(answers.forget("https://m.example"));
+  ASSERT_TRUE(answers.forget("https://never.example"));
+  for (const PermissionAnswers& seen : {answers, PermissionAnswers(file_)}) {
+    EXPECT_EQ(seen.of_origin("https://m.example"), Kinds{});
+    EXPECT_EQ(seen.origins("notifications", PermissionAnswer::block), std::vector<std::string>{});
+    EXPECT_EQ(seen.find("https://other.example", "notifications"), PermissionAnswer::allow);
+  }
+  EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(PermissionAnswersTest, FailedWriteStillHoldsForTheRun) {
   PermissionAnswers answers(folder_ / "missing" / "permissions.json");
   EXPECT_FALSE(answers.remember("https://m.example", "camera", PermissionAnswer::allow));

@@ -12,6 +12,7 @@ Routes beyond the static files:
   /signin           sets a persistent cookie, then 303 back to ?back=PATH
   /report           POST or GET: records the page's report
   /broken-download  an attachment whose connection ends before the promised length
+  /slow             a page that takes 4 s to come, then reports "slow-loaded"
   /fixtures/NAME    a script from the page-script tests' fixtures
 """
 import argparse
@@ -55,7 +56,8 @@ def make_handler(log, scenario, site):
 
         def _record(self, kind, **extra):
             log.write({"kind": kind, "method": self.command, "site": site,
-                       "host": self.headers.get("Host", ""), "path": self.path, **extra})
+                       "host": self.headers.get("Host", ""), "path": self.path,
+                       "cache": self.headers.get("Cache-Control", ""), **extra})
 
         def _redirect(self, status, location, cookie=None):
             self.send_response(status)
@@ -98,6 +100,18 @@ def make_handler(log, scenario, site):
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)
+                return None
+            if url.path == "/slow":
+                time.sleep(4)
+                body = b'<!doctype html><script src="/report.js"></script><script>report("slow-loaded")</script>'
+                try:
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/html")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the client stopped the load, as it may
                 return None
             if url.path == "/broken-download":
                 self.send_response(200)
