@@ -37,6 +37,8 @@ void attach_downloads(WebKitWebView* view, GtkOverlay* overlay,
                       std::unique_ptr<Downloads> downloads);
 void attach_failure_pages(WebKitWebView* view);
 void attach_full_screen(WebKitWebView* view);
+// The mouse's back and forward buttons (mouse_buttons.cpp).
+void attach_mouse_buttons(WebKitWebView* view);
 
 // Counts a custom-scheme request of `context`'s views; a burst of them, once settled,
 // has this process's heap trimmed (after_bursts.cpp).

@@ -215,6 +215,7 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   attach_downloads(view, GTK_OVERLAY(overlay), std::move(downloads));
   attach_failure_pages(view);
   attach_full_screen(view);
+  attach_mouse_buttons(view);
   enable_spelling_when_editing(view);
   return web_view;
 }
