@@ -16,9 +16,6 @@ namespace {
 constexpr const char* k_notifications = "notifications";
 constexpr const char* k_camera = "camera";
 constexpr const char* k_microphone = "microphone";
-// How long a prompt's buttons stay deaf after it appears, and after each press that came
-// too early.
-constexpr gint64 k_input_delay = 750 * G_TIME_SPAN_MILLISECOND;
 
 // The origin of the document the view shows; "null" when it has none of its own.
 std::string origin_of(const char* address) {
@@ -222,7 +219,7 @@ void PermissionPrompts::show_next() {
                       GINT_TO_POINTER(answer == PermissionAnswer::allow));
     g_signal_connect(widget, "clicked",
                      G_CALLBACK(+[](GtkButton* clicked, PermissionPrompts* self) {
-                       if (!self->take_press()) return;
+                       if (!self->presses_.take()) return;
                        self->answer(g_object_get_data(G_OBJECT(clicked), "moorhaven-answer")
                                         ? PermissionAnswer::allow
                                         : PermissionAnswer::block);
@@ -234,24 +231,13 @@ void PermissionPrompts::show_next() {
   button("_Allow", PermissionAnswer::allow);
 
   prompt_ = box;
-  // A page can ask just as the member clicks or types, with the prompt's buttons placed
-  // under the pointer: the second click of a double-click, or the next key, would answer
-  // a question the member never saw. So the buttons answer only once nothing has pressed
-  // them for a moment.
-  armed_at_ = g_get_monotonic_time() + k_input_delay;
+  presses_.restart();
   // Gone with the overlay, e.g. when the window closes.
   g_signal_connect(
       box, "destroy",
       G_CALLBACK(+[](GtkWidget*, PermissionPrompts* self) { self->prompt_ = nullptr; }), this);
   gtk_overlay_add_overlay(overlay_, box);
   gtk_widget_show_all(box);
-}
-
-bool PermissionPrompts::take_press() {
-  const gint64 now = g_get_monotonic_time();
-  if (now >= armed_at_) return true;
-  armed_at_ = now + k_input_delay;
-  return false;
 }
 
 void PermissionPrompts::answer(PermissionAnswer answer) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gtk/gobject_ptr.hpp"
+#include "webkitgtk/press_delay.hpp"
 #include "webview/permission_answers.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -45,8 +46,6 @@ class PermissionPrompts {
   std::optional<Ask> describe(WebKitPermissionRequest* request) const;
   void show_next();
   void answer(PermissionAnswer answer);
-  // Whether a press of the prompt's buttons counts (see show_next).
-  bool take_press();
   void dismiss_all();
 
   gtk::GObjectPtr<WebKitWebContext> context_;
@@ -55,7 +54,7 @@ class PermissionPrompts {
   GtkOverlay* overlay_ = nullptr;
   std::deque<Ask> waiting_;  // the front one is shown
   GtkWidget* prompt_ = nullptr;
-  gint64 armed_at_ = 0;  // monotonic time from which the prompt's buttons answer
+  PressDelay presses_;
 };
 
 }  // namespace moorhaven::webkitgtk

@@ -182,6 +182,40 @@ class PromptTests(ClientTest):
         self.assertEqual(self.home.handed_out(), [])
         self.close_and_wait(client)
 
+    def test_a_page_downloads_one_file_by_itself_and_asks_before_more(self):
+        site = self.site("download_flood")
+        client = self.client()
+        window = client.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        saved = lambda: sorted(p.name for p in self.home.downloads.iterdir())
+        self.assertTrue(wait_until(lambda: self.home.downloads.exists() and saved()))
+        time.sleep(5.0)  # the page clicks on all the while
+        self.assertEqual(saved(), ["flood.txt"])
+        # Allowed, the downloads that waited go on; the bar shows the latest few of them.
+        keys("alt+a")
+        self.assertTrue(wait_until(lambda: len(saved()) > 5), saved())
+        self.assertTrue(wait_until(lambda: 200 < bar_top(window) < 820), bar_top(window))
+        # And clears them all at once.
+        keys("alt+c")
+        self.assertTrue(wait_until(lambda: bar_top(window) == 820), bar_top(window))
+        self.close_and_wait(client)
+
+    def test_closing_the_page_stops_its_downloads_and_long_names_fit(self):
+        site = self.site("download_close")
+        client = self.client()
+        client.window()
+        written = lambda: sum(p.stat().st_size for p in self.home.downloads.glob("a*"))
+        self.assertTrue(wait_until(lambda: self.home.downloads.exists() and written() > 1000000),
+                        "the download never ran")
+        # Under its name, shortened to what the file system takes (with the engine's own
+        # ending while it runs).
+        self.assertIn("a" * 240 + ".bin", [p.name for p in self.home.downloads.iterdir()])
+        self.assertIsNotNone(site.wait_report("closing"))
+        self.assertTrue(wait_until(lambda: site.entries(kind="download-ended"), timeout=10),
+                        "the download went on after its page closed")
+        self.assertEqual(list(self.home.downloads.iterdir()), [])
+        self.close_and_wait(client)
+
     def test_script_dialogs_are_the_engines(self):
         site = self.site("dialogs")
         client = self.client()
@@ -274,6 +308,17 @@ class Pixel:
         value = self.x11.XGetPixel(image, 0, 0)
         self.x11.XDestroyImage(image)
         return max(value >> 16 & 0xFF, value >> 8 & 0xFF, value & 0xFF)
+
+
+def bar_top(window):
+    """The top of the download bar over the bottom left of the page (the window's height
+    when there is none)."""
+    width, height, pixels = screenshot(window)
+    x = 4
+    y = height
+    while y > 0 and max(pixels[((y - 1) * width + x) * 3:((y - 1) * width + x) * 3 + 3]) < 100:
+        y -= 1
+    return y
 
 
 def allow_button(window):
