@@ -18,11 +18,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gtk/member_umask.hpp"
 #include "platform/platform.hpp"
@@ -99,7 +101,7 @@ bool same_user(int socket) {
          peer.uid == ::geteuid();
 }
 
-// Reads one line (at most a few bytes) within the socket's receive timeout.
+// Reads the running client's one-line answer within the socket's receive timeout.
 std::string read_line(int socket) {
   std::string line;
   char c = 0;
@@ -158,6 +160,17 @@ bool has_window() {
   return found;
 }
 
+// A later start writes its request at once, in one piece. A connection that has not
+// sent it this long after it was accepted is dropped, and only so many wait at once, so
+// that no other program of the member's can hold up the window or use up its files.
+constexpr auto k_request_time = std::chrono::seconds(2);
+constexpr std::size_t k_max_waiting = 16;
+constexpr std::size_t k_max_line = 64;
+
+void log_dropped(const char* why) {
+  std::fprintf(stderr, "second start: dropped a connection: %s\n", why);
+}
+
 class HeldProfile final : public ProfileClaim {
  public:
   HeldProfile(Fd lock, Fd listener, Fd folder, std::string socket_name)
@@ -168,6 +181,7 @@ class HeldProfile final : public ProfileClaim {
 
   ~HeldProfile() override {
     if (source_) g_source_remove(source_);
+    waiting_.clear();
     // Stop listening before the lock goes (it goes with the process): a start that
     // meets neither takes the profile over.
     listener_ = Fd();
@@ -180,23 +194,90 @@ class HeldProfile final : public ProfileClaim {
   }
 
  private:
+  // One accepted connection, read as its bytes arrive: the main thread never waits for
+  // a peer, however slowly it writes.
+  struct Asker {
+    HeldProfile* owner;
+    Fd socket;
+    std::string line;
+    guint watch = 0;
+    guint deadline = 0;
+
+    Asker(HeldProfile* held, Fd peer) : owner(held), socket(std::move(peer)) {}
+    Asker(const Asker&) = delete;
+    Asker& operator=(const Asker&) = delete;
+    ~Asker() {
+      if (watch) g_source_remove(watch);
+      if (deadline) g_source_remove(deadline);
+    }
+  };
+
   static gboolean on_incoming(gint, GIOCondition, gpointer data) {
     auto* self = static_cast<HeldProfile*>(data);
-    Fd peer(::accept4(self->listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!peer || !same_user(peer.get())) return G_SOURCE_CONTINUE;
-    // The last window closed and the loop is ending: a window opened now would go with
-    // it. Unanswered, the start tries the lock again and gets it once this one is gone.
-    if (!has_window()) {
-      self->source_ = 0;
-      return G_SOURCE_REMOVE;
+    for (;;) {
+      Fd peer(::accept4(self->listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      if (!peer) return G_SOURCE_CONTINUE;  // none left, or a peer that gave up meanwhile
+      if (!same_user(peer.get())) continue;
+      // The last window closed and the loop is ending: a window opened now would go with
+      // it. Unanswered, the start tries the lock again and gets it once this one is gone.
+      if (!has_window()) {
+        self->source_ = 0;
+        return G_SOURCE_REMOVE;
+      }
+      // A start's request is most often there already; the oldest waiting connection is
+      // the likeliest to send none.
+      if (self->waiting_.size() >= k_max_waiting) {
+        log_dropped("too many connections waited for their request");
+        self->waiting_.erase(self->waiting_.begin());
+      }
+      auto& asker = *self->waiting_.emplace_back(std::make_unique<Asker>(self, std::move(peer)));
+      if (self->read(asker)) continue;
+      asker.watch = g_unix_fd_add(asker.socket.get(), G_IO_IN, &on_readable, &asker);
+      asker.deadline =
+          g_timeout_add(std::chrono::milliseconds(k_request_time).count(), &on_late, &asker);
     }
-    // A starting client writes its request at once; one that does not is dropped
-    // rather than allowed to hold the window up.
-    set_timeout(peer.get(), std::chrono::milliseconds(500));
-    if (read_line(peer.get()) != k_request) return G_SOURCE_CONTINUE;
-    const auto opened = self->open_window_();
-    write_all(peer.get(), opened ? k_opened : "failed\n");
-    return G_SOURCE_CONTINUE;
+  }
+
+  static gboolean on_readable(gint, GIOCondition, gpointer data) {
+    auto& asker = *static_cast<Asker*>(data);
+    return asker.owner->read(asker) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+  }
+
+  static gboolean on_late(gpointer data) {
+    auto& asker = *static_cast<Asker*>(data);
+    log_dropped("no request in time");
+    asker.owner->forget(asker);
+    return G_SOURCE_REMOVE;
+  }
+
+  // Takes what the peer has sent so far. True when the connection is done with: it is
+  // answered, or dropped, and forgotten.
+  bool read(Asker& asker) {
+    for (;;) {
+      char buffer[k_max_line];
+      const ssize_t got =
+          ::recv(asker.socket.get(), buffer, k_max_line - asker.line.size(), MSG_DONTWAIT);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EAGAIN) return false;
+      if (got > 0) asker.line.append(buffer, static_cast<std::size_t>(got));
+      if (got > 0 && asker.line.find('\n') == asker.line.npos && asker.line.size() < k_max_line)
+        continue;
+      break;
+    }
+    if (asker.line != k_request) {
+      if (!asker.line.empty()) log_dropped("not a request for a window");
+    } else if (has_window()) {
+      const auto opened = open_window_();
+      // A few bytes on a fresh connection always fit; a peer that left misses them.
+      const std::string_view answer = opened ? k_opened : "failed\n";
+      (void)::send(asker.socket.get(), answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+    forget(asker);
+    return true;
+  }
+
+  void forget(const Asker& asker) {
+    std::erase_if(waiting_, [&](const std::unique_ptr<Asker>& a) { return a.get() == &asker; });
   }
 
   Fd lock_;
@@ -205,6 +286,7 @@ class HeldProfile final : public ProfileClaim {
   std::string socket_name_;
   std::function<Result<void>()> open_window_;
   guint source_ = 0;
+  std::vector<std::unique_ptr<Asker>> waiting_;
 };
 
 }  // namespace

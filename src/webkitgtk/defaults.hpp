@@ -61,6 +61,8 @@ void attach_context_menu(WebKitWebView* view, GtkOverlay* overlay);
 // A click on a page's notification brings its window up; a page that goes closes its
 // notifications (notifications.cpp).
 void attach_notifications(WebKitWebView* view);
+// The mouse's back and forward buttons (mouse_buttons.cpp).
+void attach_mouse_buttons(WebKitWebView* view);
 
 // Counts a custom-scheme request of `context`'s views; a burst of them, once settled,
 // has this process's heap trimmed (after_bursts.cpp).

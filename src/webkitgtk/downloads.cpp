@@ -1,17 +1,15 @@
 #include "webkitgtk/downloads.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "gtk/member_umask.hpp"
 #include "webkitgtk/defaults.hpp"
+#include "webkitgtk/download_files.hpp"
 #include "webview/download_names.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -24,64 +22,9 @@ using gtk::retain;
 
 namespace {
 
-// The member's download folder (XDG_DOWNLOAD_DIR), else ~/Downloads.
-fs::path download_folder() {
-  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
-  return fs::path(g_get_home_dir()) / "Downloads";
-}
-
-// Creates the first free name of `name` in `folder`. Created at once, so that two
-// downloads of the same name never pick the same file.
-std::optional<fs::path> reserve(const fs::path& folder, const std::string& name, std::string& why) {
-  std::error_code error;
-  // The member's own modes, not the profile's private ones.
-  if (fs::create_directories(folder, error)) ::chmod(folder.c_str(), 0777 & ~gtk::member_umask());
-  for (unsigned n = 0; n < 10000; ++n) {
-    const fs::path candidate = folder / numbered_file_name(name, n);
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return candidate;
-    }
-    if (errno != EEXIST) {
-      why = std::strerror(errno);
-      return std::nullopt;
-    }
-  }
-  why = "no free name";
-  return std::nullopt;
-}
-
 std::string size_text(guint64 bytes) {
   GCharPtr text(g_format_size(bytes));
   return text.get();
-}
-
-void open_uri(const std::string& uri) {
-  // Launching is asynchronous; a failure has nowhere better to go than nowhere.
-  g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
-}
-
-// Shows the file selected in the file manager, or at least its folder.
-void show_in_folder(const fs::path& file) {
-  GCharPtr file_uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
-  GCharPtr folder_uri(g_filename_to_uri(file.parent_path().c_str(), nullptr, nullptr));
-  if (!file_uri || !folder_uri) return;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (!bus) return open_uri(folder_uri.get());
-  const gchar* uris[] = {file_uri.get(), nullptr};
-  g_dbus_connection_call(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer folder) {
-        std::unique_ptr<gchar, gtk::GFree> uri(static_cast<gchar*>(folder));
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-        if (reply) return g_variant_unref(reply);
-        open_uri(uri.get());
-      },
-      folder_uri.release());
-  g_object_unref(bus);
 }
 
 GtkWidget* mnemonic_button(const char* text, GCallback clicked, gpointer data) {
@@ -89,6 +32,9 @@ GtkWidget* mnemonic_button(const char* text, GCallback clicked, gpointer data) {
   g_signal_connect(button, "clicked", clicked, data);
   return button;
 }
+
+// The rows shown at once; older ones are counted below them.
+constexpr std::size_t k_shown_rows = 4;
 
 }  // namespace
 
@@ -108,7 +54,7 @@ Downloads::Downloads(WebKitWebContext* context) : context_(retain(context)) {
 
 Downloads::~Downloads() {
   g_signal_handlers_disconnect_by_data(context_.get(), this);
-  for (Row& row : rows_) g_signal_handlers_disconnect_by_data(row.download.get(), &row);
+  stop_all();
   // The bar's buttons know the rows: it goes with them (the window may keep the
   // overlay after the page closed itself).
   if (bar_) {
@@ -120,6 +66,38 @@ Downloads::~Downloads() {
 void Downloads::attach(WebKitWebView* view, GtkOverlay* overlay) {
   view_ = view;
   overlay_ = overlay;
+  // Ahead of the engine's own handlers, which come last: they see every press.
+  connect(view, "button-press-event", &on_member_press, this);
+  connect(view, "key-press-event", &on_member_press, this);
+  connect(view, "load-changed", &on_load_changed, this);
+  connect(view, "destroy", &on_view_destroyed, this);
+}
+
+gboolean Downloads::on_member_press(GtkWidget*, GdkEvent* event, Downloads* self) {
+  if (event->type != GDK_KEY_PRESS || !event->key.is_modifier) self->page_.member_pressed = true;
+  return FALSE;
+}
+
+void Downloads::on_load_changed(WebKitWebView*, WebKitLoadEvent event, Downloads* self) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  // Another page: what the last one wanted and was not yet allowed goes with it.
+  if (self->page_.answer == Page::Answer::none) self->answer(Page::Answer::block);
+  self->page_ = Page{};
+}
+
+void Downloads::on_view_destroyed(GtkWidget*, Downloads* self) {
+  // The page is closed, or its window: nothing of it goes on unseen.
+  self->stop_all();
+}
+
+void Downloads::stop_all() {
+  for (Row& row : rows_) {
+    g_signal_handlers_disconnect_by_data(row.download.get(), &row);
+    if (row.failed || row.done) continue;
+    row.failed = true;
+    webkit_download_cancel(row.download.get());
+    remove_partial(row.destination);
+  }
 }
 
 GtkWidget* Downloads::bar() {
@@ -128,15 +106,60 @@ GtkWidget* Downloads::bar() {
   gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "app-notification");
   gtk_widget_set_halign(bar_, GTK_ALIGN_START);
   gtk_widget_set_valign(bar_, GTK_ALIGN_END);
+  rows_box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_box_pack_end(GTK_BOX(bar_), rows_box_, FALSE, FALSE, 0);
+  footer_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  more_ = gtk_label_new(nullptr);
+  gtk_label_set_xalign(GTK_LABEL(more_), 0);
+  gtk_box_pack_start(GTK_BOX(footer_), more_, TRUE, TRUE, 0);
+  gtk_box_pack_end(GTK_BOX(footer_),
+                   mnemonic_button("_Clear all", G_CALLBACK(+[](GtkButton*, Downloads* self) {
+                                     std::vector<Row*> shown;
+                                     for (Row& row : self->rows_)
+                                       if (!row.held) shown.push_back(&row);
+                                     for (Row* row : shown) self->remove_row(*row);
+                                   }),
+                                   this),
+                   FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(bar_), footer_, FALSE, FALSE, 0);
   gtk_overlay_add_overlay(overlay_, bar_);
-  gtk_widget_show(bar_);
+  gtk_widget_show_all(bar_);
   // Gone with the overlay, e.g. when the window closes.
   g_signal_connect(bar_, "destroy", G_CALLBACK(+[](GtkWidget*, Downloads* self) {
-                     self->bar_ = nullptr;
+                     self->bar_ = self->rows_box_ = self->footer_ = self->more_ = nullptr;
+                     self->question_ = nullptr;
                      for (Row& row : self->rows_) row.widget = nullptr;
                    }),
                    this);
   return bar_;
+}
+
+// Shows the newest rows, newest at the bottom, counts the rest, and goes when nothing is
+// left to show.
+void Downloads::fit_bar() {
+  std::vector<Row*> shown;
+  std::size_t hidden = 0;
+  for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
+    if (row->held) continue;
+    if (shown.size() < k_shown_rows) {
+      if (!row->widget) build_widget(*row);
+      shown.push_back(&*row);
+    } else {
+      ++hidden;
+      if (row->widget) gtk_widget_destroy(std::exchange(row->widget, nullptr));
+    }
+  }
+  if (shown.empty() && !question_) {
+    if (bar_) gtk_widget_destroy(bar_);
+    return;
+  }
+  bar();
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    gtk_box_reorder_child(GTK_BOX(rows_box_), shown[shown.size() - 1 - i]->widget,
+                          static_cast<gint>(i));
+  const std::string more = hidden ? std::to_string(hidden) + " more" : "";
+  gtk_label_set_text(GTK_LABEL(more_), more.c_str());
+  gtk_widget_set_visible(footer_, shown.size() > 1);
 }
 
 void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, Downloads* self) {
@@ -144,24 +167,79 @@ void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, Download
   // itself), ours too.
   WebKitWebView* from = webkit_download_get_web_view(download);
   if (!self->view_ || (from && from != self->view_)) return;
-  Row& row = self->add_row(download);
+  Page& page = self->page_;
+  bool held = false;
+  if (!std::exchange(page.member_pressed, false)) {
+    if (page.answer == Page::Answer::block) return webkit_download_cancel(download);
+    held = page.answer == Page::Answer::none && std::exchange(page.used_free, true);
+  }
+  Row& row = self->add_row(download, held);
   connect(download, "decide-destination", &on_decide_destination, &row);
   connect(download, "received-data", &on_received_data, &row);
   connect(download, "failed", &on_failed, &row);
   connect(download, "finished", &on_finished, &row);
+  if (held) self->ask();
 }
 
-Downloads::Row& Downloads::add_row(WebKitDownload* download) {
+void Downloads::ask() {
+  if (question_) return;
+  question_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  GtkWidget* label = gtk_label_new("This site wants to download several files");
+  gtk_box_pack_start(GTK_BOX(question_), label, TRUE, TRUE, 0);
+  const auto button = [&](const char* text, Page::Answer answer) {
+    GtkWidget* widget = gtk_button_new_with_mnemonic(text);
+    g_object_set_data(G_OBJECT(widget), "moorhaven-answer",
+                      GINT_TO_POINTER(answer == Page::Answer::allow));
+    g_signal_connect(widget, "clicked", G_CALLBACK(+[](GtkButton* clicked, Downloads* self) {
+                       if (!self->presses_.take()) return;
+                       self->answer(g_object_get_data(G_OBJECT(clicked), "moorhaven-answer")
+                                        ? Page::Answer::allow
+                                        : Page::Answer::block);
+                     }),
+                     this);
+    gtk_box_pack_end(GTK_BOX(question_), widget, FALSE, FALSE, 0);
+  };
+  button("_Block", Page::Answer::block);
+  button("_Allow", Page::Answer::allow);
+  gtk_box_pack_start(GTK_BOX(bar()), question_, FALSE, FALSE, 0);
+  gtk_widget_show_all(question_);
+  presses_.restart();
+}
+
+void Downloads::answer(Page::Answer answer) {
+  page_.answer = answer;
+  if (question_) gtk_widget_destroy(std::exchange(question_, nullptr));
+  std::vector<Row*> held;
+  for (Row& row : rows_)
+    if (row.held) held.push_back(&row);
+  for (Row* row : held) {
+    if (answer == Page::Answer::block) {
+      remove_row(*row);
+      continue;
+    }
+    row->held = false;
+    if (row->suggested) place(*row, *row->suggested);
+  }
+  fit_bar();
+}
+
+Downloads::Row& Downloads::add_row(WebKitDownload* download, bool held) {
   Row& row = rows_.emplace_back();
   row.owner = this;
   row.download = retain(download);
+  row.held = held;
+  if (!held) fit_bar();
+  return row;
+}
+
+void Downloads::build_widget(Row& row) {
   row.widget = gtk_grid_new();
   gtk_grid_set_column_spacing(GTK_GRID(row.widget), 8);
-  row.name = gtk_label_new("Download");
+  row.name = gtk_label_new(nullptr);
   gtk_label_set_ellipsize(GTK_LABEL(row.name), PANGO_ELLIPSIZE_MIDDLE);
   gtk_label_set_max_width_chars(GTK_LABEL(row.name), 40);
   gtk_label_set_xalign(GTK_LABEL(row.name), 0);
-  row.status = gtk_label_new("Starting");
+  row.status = gtk_label_new(nullptr);
   gtk_label_set_xalign(GTK_LABEL(row.status), 0);
   gtk_label_set_max_width_chars(GTK_LABEL(row.status), 48);
   gtk_label_set_line_wrap(GTK_LABEL(row.status), TRUE);
@@ -179,8 +257,6 @@ Downloads::Row& Downloads::add_row(WebKitDownload* download) {
   gtk_widget_set_tooltip_text(close, "Close");
   g_signal_connect(close, "clicked",
                    G_CALLBACK(+[](GtkButton*, Row* row) { row->owner->remove_row(*row); }), &row);
-  gtk_widget_set_sensitive(row.open, FALSE);
-  gtk_widget_set_sensitive(row.show, FALSE);
 
   gtk_grid_attach(GTK_GRID(row.widget), row.name, 0, 0, 1, 1);
   gtk_grid_attach(GTK_GRID(row.widget), row.status, 0, 1, 1, 1);
@@ -188,9 +264,19 @@ Downloads::Row& Downloads::add_row(WebKitDownload* download) {
   gtk_grid_attach(GTK_GRID(row.widget), row.open, 1, 0, 1, 3);
   gtk_grid_attach(GTK_GRID(row.widget), row.show, 2, 0, 1, 3);
   gtk_grid_attach(GTK_GRID(row.widget), close, 3, 0, 1, 3);
-  gtk_box_pack_start(GTK_BOX(bar()), row.widget, FALSE, FALSE, 0);
+  bar();
+  gtk_box_pack_start(GTK_BOX(rows_box_), row.widget, FALSE, FALSE, 0);
+  render(row);
   gtk_widget_show_all(row.widget);
-  return row;
+}
+
+void Downloads::render(Row& row) {
+  if (!row.widget) return;
+  gtk_label_set_text(GTK_LABEL(row.name), row.shown_name.c_str());
+  gtk_label_set_text(GTK_LABEL(row.status), row.shown_status.c_str());
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(row.progress), row.fraction);
+  gtk_widget_set_sensitive(row.open, row.done);
+  gtk_widget_set_sensitive(row.show, row.done);
 }
 
 void Downloads::remove_row(Row& row) {
@@ -199,60 +285,60 @@ void Downloads::remove_row(Row& row) {
   // of a file goes too.
   if (!row.failed && !row.done) {
     webkit_download_cancel(row.download.get());
-    std::error_code ignored;
-    if (!row.destination.empty()) fs::remove(row.destination, ignored);
+    remove_partial(row.destination);
   }
   if (row.widget) gtk_widget_destroy(row.widget);
   rows_.remove_if([&](const Row& r) { return &r == &row; });
-  if (rows_.empty() && bar_) gtk_widget_destroy(bar_);
+  fit_bar();
 }
 
-gboolean Downloads::on_decide_destination(WebKitDownload* download, gchar* suggested, Row* row) {
-  const std::string name = download_file_name(suggested ? suggested : "");
-  if (row->widget) gtk_label_set_text(GTK_LABEL(row->name), name.c_str());
-  std::string why;
-  const fs::path folder = download_folder();
-  const auto destination = reserve(folder, name, why);
-  if (!destination) {
-    row->failed = true;
-    const std::string status = "Failed: cannot save in " + folder.string() + ": " + why;
-    if (row->widget) gtk_label_set_text(GTK_LABEL(row->status), status.c_str());
-    webkit_download_cancel(download);
-    return TRUE;
-  }
-  row->destination = *destination;
-  const std::string file_name = destination->filename().string();
-  if (row->widget) gtk_label_set_text(GTK_LABEL(row->name), file_name.c_str());
-  // The file is ours already: the empty one reserved above.
-  webkit_download_set_allow_overwrite(download, TRUE);
-  webkit_download_set_destination(download, destination->c_str());
+gboolean Downloads::on_decide_destination(WebKitDownload*, gchar* suggested, Row* row) {
+  // A held download waits here, before anything is written, for the page's answer.
+  if (row->held)
+    row->suggested = suggested ? suggested : "";
+  else
+    row->owner->place(*row, suggested ? suggested : "");
   return TRUE;
 }
 
+void Downloads::place(Row& row, const std::string& suggested) {
+  row.shown_name = download_file_name(suggested);
+  std::string why;
+  const fs::path folder = download_folder();
+  const auto destination = reserve(folder, row.shown_name, why);
+  if (!destination) {
+    row.failed = true;
+    row.shown_status = "Failed: cannot save in " + folder.string() + ": " + why;
+    render(row);
+    webkit_download_cancel(row.download.get());
+    return;
+  }
+  row.destination = *destination;
+  row.shown_name = destination->filename().string();
+  render(row);
+  // The file is ours already: the empty one reserved above.
+  webkit_download_set_allow_overwrite(row.download.get(), TRUE);
+  webkit_download_set_destination(row.download.get(), destination->c_str());
+}
+
 void Downloads::on_received_data(WebKitDownload* download, guint64, Row* row) {
-  if (!row->widget) return;
-  const double progress = webkit_download_get_estimated_progress(download);
-  const guint64 received = webkit_download_get_received_data_length(download);
-  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(row->progress), progress);
-  std::string status = size_text(received);
+  row->fraction = webkit_download_get_estimated_progress(download);
+  row->shown_status = size_text(webkit_download_get_received_data_length(download));
   if (WebKitURIResponse* response = webkit_download_get_response(download)) {
     if (const guint64 total = webkit_uri_response_get_content_length(response))
-      status += " of " + size_text(total);
+      row->shown_status += " of " + size_text(total);
   }
-  gtk_label_set_text(GTK_LABEL(row->status), status.c_str());
+  row->owner->render(*row);
 }
 
 void Downloads::on_failed(WebKitDownload*, GError* error, Row* row) {
   const bool first = !row->failed;
   row->failed = true;
   // Nothing half-written is left behind under the file's name.
-  if (!row->destination.empty()) {
-    std::error_code ignored;
-    fs::remove(row->destination, ignored);
-  }
-  if (!first || !row->widget) return;  // the first reason is the real one
-  const std::string status = std::string("Failed: ") + (error ? error->message : "unknown error");
-  gtk_label_set_text(GTK_LABEL(row->status), status.c_str());
+  remove_partial(row->destination);
+  if (!first) return;  // the first reason is the real one
+  row->shown_status = std::string("Failed: ") + (error ? error->message : "unknown error");
+  row->owner->render(*row);
 }
 
 namespace {
@@ -288,13 +374,9 @@ void Downloads::on_finished(WebKitDownload* download, Row* row) {
   // The engine writes under the program's private umask; a finished download is the
   // member's file like any other.
   ::chmod(row->destination.c_str(), 0666 & ~gtk::member_umask());
-  if (!row->widget) return;
-  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(row->progress), 1.0);
-  const std::string status =
-      "Done, " + size_text(webkit_download_get_received_data_length(download));
-  gtk_label_set_text(GTK_LABEL(row->status), status.c_str());
-  gtk_widget_set_sensitive(row->open, TRUE);
-  gtk_widget_set_sensitive(row->show, TRUE);
+  row->fraction = 1.0;
+  row->shown_status = "Done, " + size_text(webkit_download_get_received_data_length(download));
+  row->owner->render(*row);
 }
 
 }  // namespace moorhaven::webkitgtk

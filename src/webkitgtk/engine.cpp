@@ -226,6 +226,7 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   if (keys) attach_keys(view, GTK_OVERLAY(overlay));
   if (menus) attach_context_menu(view, GTK_OVERLAY(overlay));
   attach_notifications(view);
+  attach_mouse_buttons(view);
   enable_spelling_when_editing(view);
   return web_view;
 }

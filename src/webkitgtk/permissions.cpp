@@ -212,6 +212,7 @@ void PermissionPrompts::show_next() {
                       GINT_TO_POINTER(answer == PermissionAnswer::allow));
     g_signal_connect(widget, "clicked",
                      G_CALLBACK(+[](GtkButton* clicked, PermissionPrompts* self) {
+                       if (!self->presses_.take()) return;
                        self->answer(g_object_get_data(G_OBJECT(clicked), "moorhaven-answer")
                                         ? PermissionAnswer::allow
                                         : PermissionAnswer::block);
@@ -223,6 +224,7 @@ void PermissionPrompts::show_next() {
   button("_Allow", PermissionAnswer::allow);
 
   prompt_ = box;
+  presses_.restart();
   // Gone with the overlay, e.g. when the window closes.
   g_signal_connect(
       box, "destroy",

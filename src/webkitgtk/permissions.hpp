@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gtk/gobject_ptr.hpp"
+#include "webkitgtk/press_delay.hpp"
 #include "webview/permission_answers.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -54,6 +55,7 @@ class PermissionPrompts {
   GtkOverlay* overlay_ = nullptr;
   std::deque<Ask> waiting_;  // the front one is shown
   GtkWidget* prompt_ = nullptr;
+  PressDelay presses_;
 };
 
 }  // namespace moorhaven::webkitgtk

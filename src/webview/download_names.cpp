@@ -1,5 +1,7 @@
 #include "webview/download_names.hpp"
 
+#include <algorithm>
+
 namespace moorhaven {
 
 std::string download_file_name(std::string_view suggested) {
@@ -19,17 +21,34 @@ std::string download_file_name(std::string_view suggested) {
   return name.substr(first, last - first + 1);
 }
 
-std::string numbered_file_name(std::string_view name, unsigned n) {
-  if (n == 0) return std::string(name);
+namespace {
+
+// Longer than this, what follows the last dot is no file type: it is shortened with the
+// rest of the name.
+constexpr std::size_t k_max_ending = 32;
+
+// At most `bytes` of `text`, without splitting a UTF-8 sequence.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+}  // namespace
+
+std::string numbered_file_name(std::string_view name, unsigned n, std::size_t max_bytes) {
   std::size_t stem_end = name.rfind('.');
   // Compressed archives keep their whole ending together.
   constexpr std::string_view tar = ".tar";
   if (stem_end != name.npos && stem_end >= tar.size() &&
       name.substr(stem_end - tar.size(), tar.size()) == tar)
     stem_end -= tar.size();
-  if (stem_end == 0 || stem_end == name.npos) stem_end = name.size();
-  return std::string(name.substr(0, stem_end)) + " (" + std::to_string(n) + ")" +
-         std::string(name.substr(stem_end));
+  if (stem_end == 0 || stem_end == name.npos || name.size() - stem_end > k_max_ending)
+    stem_end = name.size();
+  const std::string number = n == 0 ? "" : " (" + std::to_string(n) + ")";
+  const std::string_view ending = name.substr(stem_end);
+  const std::size_t room = max_bytes - std::min(max_bytes, number.size() + ending.size());
+  return std::string(utf8_prefix(name.substr(0, stem_end), room)) + number + std::string(ending);
 }
 
 }  // namespace moorhaven

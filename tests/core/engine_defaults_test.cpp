@@ -75,6 +75,31 @@ TEST(DownloadNames, NumberBeforeTheEnding) {
   for (const auto& c : cases) EXPECT_EQ(numbered_file_name(c.name, c.n), c.numbered) << c.name;
 }
 
+TEST(DownloadNames, ShortenedToFitKeepingTheEnding) {
+  const std::string a300(300, 'a');
+  const std::string e300 = std::string(300, 'e') + "\xC3\xA9";  // ends in "é"
+  const struct {
+    std::string name;
+    unsigned n;
+    std::size_t max;
+    std::string fitted;
+  } cases[] = {
+      {a300 + ".pdf", 0, 255, std::string(251, 'a') + ".pdf"},
+      {a300 + ".pdf", 3, 255, std::string(247, 'a') + " (3).pdf"},
+      {a300 + ".tar.gz", 0, 143, std::string(136, 'a') + ".tar.gz"},
+      // A cut never splits a character: "é" is two bytes.
+      {"\xC3\xA9\xC3\xA9.txt", 0, 7, "\xC3\xA9.txt"},
+      {"x." + a300, 0, 255, "x." + std::string(253, 'a')},
+      {e300, 1, 255, std::string(251, 'e') + " (1)"},
+      {"report.pdf", 1, 255, "report (1).pdf"},
+  };
+  for (const auto& c : cases) {
+    const std::string fitted = numbered_file_name(c.name, c.n, c.max);
+    EXPECT_EQ(fitted, c.fitted) << c.name;
+    EXPECT_LE(fitted.size(), c.max);
+  }
+}
+
 class PermissionAnswersTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -149,6 +149,25 @@ class NavigationTests(ClientTest):
         self.assert_stayed(site)
         self.assertEqual(self.home.handed_out(), [])
 
+    def test_mouse_history_buttons_go_back_and_forward_not_to_the_link(self):
+        site = self.site("history_buttons")
+        client = self.client()
+        window = client.window()
+        shown = lambda count: wait_until(lambda: len(site.reports("shown")) == count and
+                                         site.reports("shown")[-1]["page"])
+        self.assertEqual(shown(1), f"{SITE}/scenarios/history_buttons.html")
+        over_the_link = ["xdotool", "mousemove", "--window", str(window), "640", "400", "click"]
+        subprocess.run([*over_the_link, "1"], check=True)
+        self.assertEqual(shown(2), f"{SITE}/scenarios/history_buttons.html?second")
+        subprocess.run([*over_the_link, "8"], check=True)
+        self.assertEqual(shown(3), f"{SITE}/scenarios/history_buttons.html")
+        subprocess.run([*over_the_link, "9"], check=True)
+        self.assertEqual(shown(4), f"{SITE}/scenarios/history_buttons.html?second")
+        time.sleep(1.0)
+        self.assertEqual(len(site.reports("shown")), 4)
+        self.assertEqual([r for r in site.requests("site") if "landed" in r["path"]], [])
+        self.close_and_wait(client)
+
 
 class PageTests(ClientTest):
     def test_window_close_leaves_the_window_without_a_page(self):

@@ -1,6 +1,7 @@
 """End-to-end tests of what WebKitGTK leaves to the Linux client: permission prompts,
 downloads, full screen, script dialogs, spelling, and the pages for a dead web process
 or a failed load."""
+import ctypes
 import os
 import signal
 import stat
@@ -76,6 +77,33 @@ class PromptTests(ClientTest):
         self.assertEqual(site.reports("notifications-answered")[1]["answer"], "granted")
         self.assertEqual(site.reports("geolocation-answered")[1]["code"], 1)
         self.close_and_wait(second)
+
+    def test_a_double_click_cannot_answer_a_prompt(self):
+        # The page asks on the press of a click, and Allow appears under the pointer: the
+        # second click of a double-click must not answer the question.
+        site = self.site("prompt_double_click")
+        client = self.client()
+        window = client.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        click_page()
+        allow = wait_until(lambda: allow_button(window))
+        self.assertTrue(allow, "no prompt was shown")
+        # The next press shows the page anew, unanswered, to ask again there.
+        click_page()
+        self.assertTrue(wait_until(lambda: len(site.reports("loaded")) == 2))
+        again = lambda r: r["page"].endswith("?again")
+        subprocess.run(["xdotool", "mousemove", "--window", str(window), *map(str, allow),
+                        "click", "1"], check=True)
+        # The second click, the moment Allow is drawn.
+        pixel = Pixel(window)
+        self.assertTrue(wait_until(lambda: pixel(*allow) < 100, timeout=5, step=0.005))
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        time.sleep(1.5)
+        self.assertEqual([r for r in site.reports("answered") if again(r)], [])
+        # Up for a moment, the prompt takes the member's click.
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        self.assertEqual(site.wait_report("answered", where=again)["answer"], "granted")
+        self.close_and_wait(client)
 
     def session_bus(self):
         daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
@@ -154,6 +182,40 @@ class PromptTests(ClientTest):
         self.assertEqual(self.home.handed_out(), [])
         self.close_and_wait(client)
 
+    def test_a_page_downloads_one_file_by_itself_and_asks_before_more(self):
+        site = self.site("download_flood")
+        client = self.client()
+        window = client.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        saved = lambda: sorted(p.name for p in self.home.downloads.iterdir())
+        self.assertTrue(wait_until(lambda: self.home.downloads.exists() and saved()))
+        time.sleep(5.0)  # the page clicks on all the while
+        self.assertEqual(saved(), ["flood.txt"])
+        # Allowed, the downloads that waited go on; the bar shows the latest few of them.
+        keys("alt+a")
+        self.assertTrue(wait_until(lambda: len(saved()) > 5), saved())
+        self.assertTrue(wait_until(lambda: 200 < bar_top(window) < 820), bar_top(window))
+        # And clears them all at once.
+        keys("alt+c")
+        self.assertTrue(wait_until(lambda: bar_top(window) == 820), bar_top(window))
+        self.close_and_wait(client)
+
+    def test_closing_the_page_stops_its_downloads_and_long_names_fit(self):
+        site = self.site("download_close")
+        client = self.client()
+        client.window()
+        written = lambda: sum(p.stat().st_size for p in self.home.downloads.glob("a*"))
+        self.assertTrue(wait_until(lambda: self.home.downloads.exists() and written() > 1000000),
+                        "the download never ran")
+        # Under its name, shortened to what the file system takes (with the engine's own
+        # ending while it runs).
+        self.assertIn("a" * 240 + ".bin", [p.name for p in self.home.downloads.iterdir()])
+        self.assertIsNotNone(site.wait_report("closing"))
+        self.assertTrue(wait_until(lambda: site.entries(kind="download-ended"), timeout=10),
+                        "the download went on after its page closed")
+        self.assertEqual(list(self.home.downloads.iterdir()), [])
+        self.close_and_wait(client)
+
     def test_script_dialogs_are_the_engines(self):
         site = self.site("dialogs")
         client = self.client()
@@ -219,10 +281,63 @@ def prompt_shown(window):
     return max(pixels[at:at + 3]) < 100
 
 
+class Pixel:
+    """Reads single pixels of a window straight from the X server: quick enough to act in
+    the very frame in which something appears."""
+
+    def __init__(self, window):
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XGetImage.restype = ctypes.c_void_p
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XGetPixel.restype = ctypes.c_ulong
+        x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11, self.window = x11, window
+        self.display = x11.XOpenDisplay(None)
+
+    def __del__(self):
+        self.x11.XCloseDisplay(self.display)
+
+    def __call__(self, x, y):
+        """The brightest of the pixel's three channels."""
+        z_pixmap, all_planes = 2, 0xFFFFFFFF
+        image = self.x11.XGetImage(self.display, self.window, x, y, 1, 1, all_planes, z_pixmap)
+        value = self.x11.XGetPixel(image, 0, 0)
+        self.x11.XDestroyImage(image)
+        return max(value >> 16 & 0xFF, value >> 8 & 0xFF, value & 0xFF)
+
+
+def bar_top(window):
+    """The top of the download bar over the bottom left of the page (the window's height
+    when there is none)."""
+    width, height, pixels = screenshot(window)
+    x = 4
+    y = height
+    while y > 0 and max(pixels[((y - 1) * width + x) * 3:((y - 1) * width + x) * 3 + 3]) < 100:
+        y -= 1
+    return y
+
+
+def allow_button(window):
+    """The middle of the prompt's Allow button, if the prompt is up: the first of the two
+    buttons whose dark edges cross the row just below their top."""
+    width, _, pixels = screenshot(window)
+    y = 14
+    edges = [x for x in range(width) if max(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) < 40]
+    # Each edge is a pixel or two wide: keep the first of each.
+    edges = [x for i, x in enumerate(edges) if i == 0 or x - edges[i - 1] > 2]
+    return ((edges[0] + edges[1]) // 2, 26) if len(edges) == 4 else None
+
+
 def answer_prompt(window, key):
-    """Waits for the prompt, then answers it with one key press."""
+    """Waits for the prompt, then, as a member would, reads it before answering it with
+    one key press (presses in its first moment do nothing)."""
     if not wait_until(lambda: prompt_shown(window)):
         raise AssertionError("no prompt was shown")
+    time.sleep(1.0)
     keys(key)
 
 

@@ -1,6 +1,8 @@
 """End-to-end tests of the profile: one client per profile, and private to the member."""
 import os
+import socket
 import stat
+import threading
 
 from harness import ClientTest, Home, wait_until
 
@@ -75,6 +77,43 @@ class ProfileTests(ClientTest):
         self.assertTrue(windows, "the running client opened no second window")
         self.close_all(first, windows)
         self.assertFalse((profile / "instance.socket").exists())
+
+    def test_slow_or_silent_connections_hold_up_neither_the_window_nor_a_second_start(self):
+        site = self.site("home")
+        first = self.client()
+        first.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        # Another program of the member's: fifteen connections that say nothing, and one
+        # that writes a byte every 450 ms.
+        address = str(self.home.profile() / "instance.socket")
+        connections = [socket.socket(socket.AF_UNIX) for _ in range(16)]
+        for connection in connections:
+            self.addCleanup(connection.close)
+            connection.connect(address)
+        slow = connections[-1]
+        stop = threading.Event()
+        self.addCleanup(stop.set)
+
+        def drip():
+            while not stop.wait(0.45):
+                try:
+                    slow.send(b"w")
+                except OSError:
+                    return
+        threading.Thread(target=drip, daemon=True).start()
+
+        # The next start is answered, well within the time it waits.
+        second = self.client()
+        self.assertEqual(second.wait(timeout=25), 0, second.stderr)
+        windows = wait_until(lambda: len(first.windows()) == 2 and first.windows())
+        self.assertTrue(windows, "the running client opened no second window")
+        # Each of them is dropped, with a line of its own.
+        for connection in connections:
+            connection.settimeout(10)
+            self.assertEqual(connection.recv(64), b"")
+        self.close_all(first, windows)
+        dropped = [line for line in first.stderr.splitlines() if "dropped a connection" in line]
+        self.assertEqual(len(dropped), 16, first.stderr)
 
     def test_the_profile_is_private_to_the_member(self):
         site = self.site("shared_profile")

@@ -13,6 +13,7 @@ Routes beyond the static files:
   /report           POST or GET: records the page's report
   /broken-download  an attachment whose connection ends before the promised length
   /slow             a page that takes 4 s to come, then reports "slow-loaded"
+  /slow-download?name=NAME  a 100 MB attachment sent slowly, until the client goes
   /fixtures/NAME    a script from the page-script tests' fixtures
 """
 import argparse
@@ -123,7 +124,24 @@ def make_handler(log, scenario, site):
                 self.wfile.flush()
                 self.close_connection = True
                 return None
+            if url.path == "/slow-download":
+                return self._slow_download(query.get("name", ["slow.bin"])[0])
             return super().do_GET()
+
+        def _slow_download(self, name):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Disposition", f'attachment; filename="{name}"')
+            self.send_header("Content-Length", str(100 * 1024 * 1024))
+            self.end_headers()
+            self.close_connection = True
+            try:
+                for _ in range(1600):
+                    self.wfile.write(b"x" * 65536)
+                    self.wfile.flush()
+                    time.sleep(0.02)
+            except OSError:
+                log.write({"kind": "download-ended", "path": self.path})
 
         def do_POST(self):
             length = int(self.headers.get("Content-Length", "0") or 0)
