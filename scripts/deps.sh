@@ -16,6 +16,8 @@ test_packages=(
   chromium
   clang-19 libclang-rt-19-dev
   nsis desktop-file-utils appstream dpkg-dev file libglib2.0-bin
+  # Debian's package checker, run over the .deb.
+  lintian
 )
 
 # Only the benchmarks need these: the browsers the client is measured against.
