@@ -47,6 +47,12 @@ source scripts/deps.sh
 install_packages "${run_packages[@]}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOORHAVEN_TESTS=OFF >/dev/null
 server=''
+# The demo site's last words, for the line that says why it is gone.
+site_said() {
+  local last
+  last=$(tail -n 1 "$build/demo-site.log" 2>/dev/null)
+  echo "${last:-no message; its log is $build/demo-site.log}"
+}
 if $demo; then
   cmake --build "$build" --target moorhaven_demo
   client=$build/moorhaven-demo
@@ -59,7 +65,7 @@ if $demo; then
   for _ in $(seq 100); do
     grep -qs '"ready"' "$build/demo-site.jsonl" && break
     kill -0 "$server" 2>/dev/null ||
-      fail "the demo site did not start: $(tail -n 1 "$build/demo-site.log")"
+      fail "the demo site did not start: $(site_said)"
     sleep 0.1
   done
   grep -qs '"ready"' "$build/demo-site.jsonl" || fail "the demo site did not start within 10 s"
@@ -77,9 +83,9 @@ run_watched() {
   local group=$!
   while kill -0 "$group" 2>/dev/null; do
     if [[ -n $server ]] && ! kill -0 "$server" 2>/dev/null; then
-      kill -- "-$group" 2>/dev/null
-      wait "$group" 2>/dev/null
-      fail "the demo site stopped ($(tail -n 1 "$build/demo-site.log")); the client was closed"
+      kill -- "-$group" 2>/dev/null || true
+      wait "$group" 2>/dev/null || true
+      fail "the demo site stopped ($(site_said)); the client was closed"
     fi
     sleep 0.2
   done
