@@ -36,10 +36,11 @@ fi
 { mkdir -p "$build" && : >"$build/.written" && rm -f "$build/.written"; } 2>/dev/null ||
   fail "cannot write to the build folder $PWD/$build"
 if $demo; then
+  # Something answers there: taken. (Bash alone, as python3 may not be installed yet.)
   for port in "${ports[@]}"; do
-    python3 -c 'import socket, sys; socket.create_server(("127.0.0.1", int(sys.argv[1])))' \
-      "$port" 2>/dev/null ||
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       fail "port $port on 127.0.0.1, which the demo site needs, is taken by another program"
+    fi
   done
 fi
 
