@@ -13,6 +13,9 @@
 ; in a 64-bit-only Wine.
 Target amd64-unicode
 SetCompressor /SOLID lzma
+; Installed files get the time of their installation: the installer holds no time of
+; the build, so two builds of one commit are the same bytes.
+SetDateSave off
 RequestExecutionLevel user
 ManifestDPIAware true
 

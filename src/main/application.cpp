@@ -37,7 +37,8 @@ std::vector<InitScript> assemble_init_scripts(const Application& app, std::strin
 
 void prepare_web_view(Application& app, std::string_view window_label, WebViewSettings& settings) {
   if (!settings.data_folder) {
-    settings.data_folder = resolve_profile_folder(app.local_app_data_folder(), k_identifier);
+    settings.data_folder =
+        resolve_profile_folder(app.local_app_data_folder(), app.context.config.identifier);
   }
   settings.init_scripts = assemble_init_scripts(app, window_label, settings);
 

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "bridge/invoke_key.hpp"
 #include "main/application.hpp"
 #include "main/builtin_extensions.hpp"
+#include "main/client_identifier.hpp"
 #include "main/site_record.hpp"
 #include "opener/opener.hpp"
 #include "webview/web_view_setup.hpp"
@@ -41,7 +43,7 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
   // One client per profile: a start on a profile that a running client holds becomes
   // a window of that client, so that two engines never write one profile at once.
   std::unique_ptr<ProfileClaim> claim;
-  if (auto profile = resolve_profile_folder(hooks.local_app_data_folder(), k_identifier)) {
+  if (auto profile = resolve_profile_folder(hooks.local_app_data_folder(), builtin::identifier)) {
     auto claimed = hooks.claim_profile(*profile);
     if (!claimed) {
       hooks.fatal("the app could not start: " + claimed.error().message);
@@ -68,6 +70,8 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
   std::optional<AppContext> context;
   const bool started = hooks.run_on_thread(k_context_thread_stack, [&] {
     context.emplace(build_app_context(hooks.load_default_window_icon()));
+    // The executable's own identifier, the one its profile was claimed under.
+    context->config.identifier = std::string(builtin::identifier);
   });
   if (!started || !context) {
     hooks.fatal("unable to create thread with 8MiB stack");

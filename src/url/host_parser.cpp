@@ -24,12 +24,6 @@ bool starts_with_ace_prefix(std::string_view label) {
          label[2] == '-' && label[3] == '-';
 }
 
-bool has_ace_label(std::string_view domain) {
-  for (std::size_t i = 0; i + 4 <= domain.size(); ++i)
-    if ((i == 0 || domain[i - 1] == '.') && starts_with_ace_prefix(domain.substr(i))) return true;
-  return false;
-}
-
 // RFC 3492 decoding of the part of an ACE label after "xn--"; empty when it is not
 // valid Punycode.
 std::optional<std::u32string> punycode_decode(std::string_view input) {
@@ -84,13 +78,12 @@ std::optional<std::u32string> punycode_decode(std::string_view input) {
   return output;
 }
 
-// A label that begins with "xn--" is held to what it claims to be: the rest must be
-// valid Punycode, and what it decodes to must hold something beyond ASCII and must not
-// begin with "xn--" again. An address is refused when any of that fails ("xn--a",
-// "xn--", "xn--abc-"): the URL test data fails such hosts, so a name that could never
-// have come out of an encoder is not taken as an opaque ASCII name either. The mapping
-// libraries check part of this each (and the newest rules not at all), so it is checked
-// here on what they return, the same on every platform.
+// In a name that needed mapping, a label that begins with "xn--" is held to what it
+// claims to be: the rest must be valid Punycode, and what it decodes to must hold
+// something beyond ASCII and must not begin with "xn--" again ("xn--a.ß", "xn--.ü" are
+// refused). The mapping libraries check part of this each (and the newest rules not at
+// all), so it is checked here on what they return, the same on every platform. A name
+// that is ASCII throughout never gets here: it is taken as written.
 bool has_invalid_ace_label(std::string_view ascii) {
   for (std::size_t start = 0; start <= ascii.size();) {
     std::size_t end = ascii.find('.', start);
@@ -145,7 +138,7 @@ std::string_view apply_newer_mappings(std::string_view domain, std::string& stor
 }
 
 // What a host's bytes ask of the way to a domain.
-enum : std::uint8_t { k_percent = 1, k_non_ascii = 2, k_forbidden = 4, k_hyphen = 8 };
+enum : std::uint8_t { k_percent = 1, k_non_ascii = 2, k_forbidden = 4 };
 constexpr std::uint8_t k_needs_mapping = k_percent | k_non_ascii;
 constexpr std::array<std::uint8_t, 256> k_domain_class = [] {
   std::array<std::uint8_t, 256> classes{};
@@ -156,8 +149,6 @@ constexpr std::array<std::uint8_t, 256> k_domain_class = [] {
       classes[c] = k_non_ascii;
     } else if (k_forbidden_domain.contains(static_cast<unsigned char>(c))) {
       classes[c] = k_forbidden;
-    } else if (c == '-') {
-      classes[c] = k_hyphen;
     }
   }
   return classes;
@@ -166,9 +157,10 @@ constexpr std::array<std::uint8_t, 256> k_domain_class = [] {
 // URL Standard #concept-domain-to-ascii
 std::optional<std::string_view> domain_to_ascii(std::string_view domain, std::string& out) {
   const std::size_t start = out.size();
-  if (is_ascii(domain) && !has_ace_label(domain)) {
-    // The common case: UTS #46 only maps the capitals of such a name, so the library is
-    // not asked.
+  if (is_ascii(domain)) {
+    // An ASCII name is only lower-cased, "xn--" labels and all: browsers have always
+    // taken such names as written, and the URL test data expects "xn--" and
+    // "a.b.c.xn--pokxncvks" (which decodes to characters UTS #46 maps) as they are.
     append_lower(domain, out);
   } else {
     std::string mapped;
@@ -433,7 +425,7 @@ std::expected<HostKind, std::string_view> parse_host(std::string_view input, boo
     // The last four once more rather than a byte loop: a class seen twice is still one.
     seen |= classes_of_four(input.size() - 4);
   }
-  if (input.empty() || (seen & k_needs_mapping) || ((seen & k_hyphen) && has_ace_label(input))) {
+  if (input.empty() || (seen & k_needs_mapping)) {
     std::string decoded;
     std::string_view domain = input;
     if (seen & k_percent) {
@@ -444,7 +436,7 @@ std::expected<HostKind, std::string_view> parse_host(std::string_view input, boo
     }
     if (auto failure = domain_to_ascii(domain, out)) return std::unexpected(*failure);
   } else {
-    // Plain ASCII without an "xn--" label: domain to ASCII only lower-cases it.
+    // Plain ASCII: domain to ASCII only lower-cases it.
     if (seen & k_forbidden) return std::unexpected("domain-invalid-code-point");
     append_lower(input, out);
   }

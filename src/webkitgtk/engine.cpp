@@ -65,18 +65,18 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
 }
 
 // The folder of the navigation guard module: the installed one beside the client, or,
-// for a client run from its build tree, the build's own. Never a build-tree path for an
-// installed client: nobody else may put code into its web processes.
+// for a client run from its build tree, navigation-guard/ in the client's own folder
+// (where the build puts the module or links to it). Only folders as closed as the
+// client's own: nobody else may put code into its web processes. Both are relative, so
+// the executable holds no path of the machine that built it.
 std::optional<std::filesystem::path> navigation_guard_folder() {
   std::error_code error;
   const std::filesystem::path client = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
-  const std::filesystem::path installed = client.parent_path() / MOORHAVEN_GUARD_INSTALLED;
-  if (std::filesystem::is_regular_file(installed / guard::k_module, error)) return installed;
-  if (client.string().starts_with(MOORHAVEN_BUILD_ROOT) &&
-      std::filesystem::is_regular_file(
-          std::filesystem::path(MOORHAVEN_GUARD_BUILT) / guard::k_module, error))
-    return std::filesystem::path(MOORHAVEN_GUARD_BUILT);
+  for (const char* relative : {MOORHAVEN_GUARD_INSTALLED, MOORHAVEN_GUARD_BUILT}) {
+    const std::filesystem::path folder = client.parent_path() / relative;
+    if (std::filesystem::is_regular_file(folder / guard::k_module, error)) return folder;
+  }
   return std::nullopt;
 }
 

@@ -19,6 +19,7 @@ HERE = Path(__file__).resolve().parent
 SITE_SERVER = HERE.parent / "site" / "server.py"
 CLIENT = os.environ.get("MOORHAVEN_E2E_CLIENT", "")
 FAULTY_CLIENT = os.environ.get("MOORHAVEN_E2E_FAULTY_CLIENT", "")
+DEMO_CLIENT = os.environ.get("MOORHAVEN_E2E_DEMO_CLIENT", "")
 CLOSE_WINDOW = os.environ.get("MOORHAVEN_E2E_CLOSE_WINDOW", "")
 BACKEND_HOST = os.environ.get("MOORHAVEN_E2E_BACKEND_HOST", "")
 DRAG_SOURCE = os.environ.get("MOORHAVEN_E2E_DRAG_SOURCE", "")

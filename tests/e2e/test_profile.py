@@ -4,7 +4,7 @@ import socket
 import stat
 import threading
 
-from harness import ClientTest, Home, wait_until
+from harness import DEMO_CLIENT, ClientTest, Home, wait_until
 
 TRIES = 5
 
@@ -54,6 +54,34 @@ class ProfileTests(ClientTest):
                     self.assertLessEqual(marks, set(state[store]), f"{store} lost a window's mark")
                 kept += 1
         self.assertEqual(kept, TRIES)
+
+    def test_the_demo_client_and_the_members_client_keep_apart(self):
+        # The demo client once shared the member's profile: started beside the member's
+        # client it became a window of it, and the demo's site data went into the
+        # member's stores. Now each is a program of its own, both ways round.
+        site = self.site("shared_profile")
+        member = self.client()
+        member.window()
+        self.wait_written(site, 1)
+        demo = self.client(DEMO_CLIENT)
+        demo.window()
+        self.wait_written(site, 2)
+        member_mark, demo_mark = self.wrote(site)
+        self.assertEqual(len(member.windows()), 1, "the member's client opened the demo's window")
+        demo_state = next(r for r in site.reports("state") if r["mark"] == demo_mark)
+        for store in ("cookies", "stored", "indexed"):
+            self.assertEqual(demo_state[store], [], f"the demo read the member's {store}")
+        self.close_all(demo, demo.windows())
+        self.close_all(member, member.windows())
+        self.assertTrue((self.home.data / "com.lanternfield.moorhaven.demo" / "EBWebView").is_dir())
+
+        again = self.client()
+        again.window()
+        self.wait_written(site, 3)
+        state = next(r for r in site.reports("state") if r["mark"] == self.wrote(site)[-1])
+        self.close_all(again, again.windows())
+        for store in ("cookies", "stored", "indexed"):
+            self.assertEqual(state[store], [member_mark], f"{store} of the member's profile")
 
     def test_a_killed_client_leaves_nothing_that_stops_the_next(self):
         # A data folder deeper than a socket address can name, as a member's may be.

@@ -45,6 +45,11 @@ def main(deb):
     for library in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libc6"):
         check(f"it depends on {library}", library in depends, field("Depends"))
 
+    control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", deb], check=True, capture_output=True).stdout
+    members = subprocess.run(["tar", "-t"], input=control, check=True, capture_output=True).stdout.decode()
+    scripts = sorted({Path(m).name for m in members.split()} & {"preinst", "postinst", "prerm", "postrm"})
+    check("it has no maintainer scripts (dpkg's triggers refresh the caches)", not scripts, scripts)
+
     root = Path(tempfile.mkdtemp(prefix="moorhaven-deb."))
     subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
     files = sorted(str(p.relative_to(root)) for p in root.rglob("*") if not p.is_dir())

@@ -70,20 +70,40 @@ TEST(UrlParse, InternationalDomainsBecomeAscii) {
       {"https://xn--n3h.net/", "https://xn--n3h.net/"},
       {"https://%E2%98%83", "https://xn--n3h/"},
       {"http://-münchen.de/", "http://xn---mnchen-o2a.de/"},  // CheckHyphens off
-      {"http://xn--a.com/", "!domain-to-ASCII"},              // not Punycode: still a failure
-      {"http://xn--abc-/", "!domain-to-ASCII"},               // decodes to plain ASCII
-      {"http://xn--xn---3ra/", "!domain-to-ASCII"},           // decodes to "xn--ü"
-      {"http://xn--ab---3ra/", "http://xn--ab---3ra/"},       // "ab--ü": hyphens 3 and 4 are fine
-      {"http://ẞ.de/", "http://xn--zca.de/"},                 // the capital maps to ß, not to "ss"
+      // Beside a label that needs mapping, "xn--" labels are held to what they claim.
+      {"http://xn--a.ß/", "!domain-to-ASCII"},                     // decodes to U+0080
+      {"http://xn--abc-.ü/", "!domain-to-ASCII"},                  // decodes to plain ASCII
+      {"http://xn--xn---3ra.ü/", "!domain-to-ASCII"},              // decodes to "xn--ü"
+      {"http://XN--.ü/", "!domain-to-ASCII"},                      // nothing after the prefix
+      {"http://xn--ab---3ra.ü/", "http://xn--ab---3ra.xn--tda/"},  // "ab--ü": hyphens 3 and 4
+      {"http://ẞ.de/", "http://xn--zca.de/"},  // the capital maps to ß, not to "ss"
       {"http://STRAẞE.de/", "http://xn--strae-oqa.de/"},
       // Disallowed before Unicode 16, mapped to their decompositions since.
       {"http://\U0002F868.com/", "http://xn--snl.com/"},
       {"http://x.\U0002F91F/", "http://x.xn--hb5j/"},
-      {"https://xn--/", "!domain-to-ASCII"},        // nothing after the prefix
       {"http://1.א/", "!domain-to-ASCII"},          // CheckBidi spans the labels
       {"http://a\u200Cb.de/", "!domain-to-ASCII"},  // CheckJoiners
       {"http://%ff.com/", "!domain-to-ASCII"},      // U+FFFD
       {"http://\u00AD/", "!domain-to-ASCII"},       // maps to nothing
+  });
+}
+
+// An ASCII name is taken as written, lower-cased, whatever its "xn--" labels decode to.
+TEST(UrlParse, AsciiNamesKeepTheirAceLabels) {
+  check_all({
+      {"http://a.b.c.xn--pokxncvks", "http://a.b.c.xn--pokxncvks/"},
+      {"http://a.b.c.XN--pokxncvks", "http://a.b.c.xn--pokxncvks/"},
+      {"http://a.b.c.Xn--pokxncvks", "http://a.b.c.xn--pokxncvks/"},
+      {"http://10.0.0.xn--pokxncvks", "http://10.0.0.xn--pokxncvks/"},
+      {"http://10.0.0.XN--pokxncvks", "http://10.0.0.xn--pokxncvks/"},
+      {"http://10.0.0.xN--pokxncvks", "http://10.0.0.xn--pokxncvks/"},
+      {"https://xn--/", "https://xn--/"},
+      {"file://xn--/p", "file://xn--/p"},
+      {"http://xn--a.com/", "http://xn--a.com/"},
+      {"http://xn--%61.com/", "http://xn--a.com/"},  // ASCII once decoded
+      {"http://xn--xn---3ra/", "http://xn--xn---3ra/"},
+      {"http://10.0.0.xn--/", "http://10.0.0.xn--/"},  // ends in a label, not a number
+      {"http://xn--a b/", "!domain-invalid-code-point"},
   });
 }
 
