@@ -90,7 +90,8 @@ struct Platform {
 
 // OS services. Each backend defines these in its own folder; nothing else does.
 namespace os {
-// Hands an address to the system's default handler and returns at once.
+// Hands an address to the system's default handler and returns without waiting for
+// it. Callable from any thread, the main one and the bridge's task threads alike.
 Result<void> shell_open(std::string_view target);
 // The per-user local application-data folder (%LOCALAPPDATA%; the XDG data home), UTF-8.
 std::optional<std::string> local_app_data_folder();
