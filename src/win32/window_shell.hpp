@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "win32/dpi.hpp"
 #include "win32/system.hpp"
 #include "win32/theme.hpp"
 
