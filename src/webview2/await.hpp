@@ -1,6 +1,7 @@
 #pragma once
 // Waiting for the engine's asynchronous calls on the user-interface thread: the thread
-// keeps dispatching its window messages until the completion handler has run.
+// keeps dispatching its window messages until the completion handler has run. And what
+// becomes of a failed engine call: an error text, a creation error, or a log line.
 #include <memory>
 #include <string>
 #include <string_view>
