@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "context/content_table.hpp"
+#include "core/scheme_exchange.hpp"
 #include "url/url.hpp"
-#include "webview/web_view_settings.hpp"
 
 namespace moorhaven {
 

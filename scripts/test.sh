@@ -2,7 +2,7 @@
 # Installs what is missing, builds both targets (the Linux client natively, Moorhaven.exe
 # with the mingw-w64 cross toolchain) and runs every test in one CTest run: unit tests,
 # page scripts in Chromium, the Linux client under Xvfb, the Windows executable under
-# Wine, and a short fuzzing smoke run.
+# Wine, and a short fuzzing smoke run. The unit tests run first under ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -10,13 +10,19 @@ install_packages "${test_packages[@]}"
 install_node
 
 jobs=$(nproc)
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# Warnings fail the build, and a test whose tool is missing fails the configure step
+# rather than quietly going unregistered.
+strict=(-DMOORHAVEN_WERROR=ON -DMOORHAVEN_REQUIRE_ALL_TESTS=ON)
+cmake --preset windows "${strict[@]}"
 cmake --build build/windows -j "$jobs"
 
-cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMOORHAVEN_WINDOWS_BUILD_DIR="$PWD/build/windows"
+cmake --preset linux "${strict[@]}"
 cmake --build build/linux -j "$jobs"
+
+# The unit tests once more, built with ASan and UBSan.
+cmake --preset sanitize -DMOORHAVEN_WERROR=ON
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
 
 cd build/linux
 ctest --output-on-failure -j "$(( jobs < 4 ? jobs : 4 ))" "$@"

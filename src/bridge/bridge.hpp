@@ -11,7 +11,8 @@
 #include "bridge/extension.hpp"
 #include "bridge/request.hpp"
 #include "context/permissions.hpp"
-#include "platform/platform.hpp"
+#include "core/scheme_exchange.hpp"
+#include "platform/web_view.hpp"
 
 namespace moorhaven {
 

@@ -15,7 +15,7 @@
 
 #include "context/permissions.hpp"
 #include "core/result.hpp"
-#include "webview/web_view_settings.hpp"
+#include "core/scheme_exchange.hpp"
 
 namespace moorhaven {
 

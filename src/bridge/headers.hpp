@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "webview/web_view_settings.hpp"
+#include "core/scheme_exchange.hpp"
 
 namespace moorhaven::bridge {
 

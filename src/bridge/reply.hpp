@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "bridge/extension.hpp"
-#include "webview/web_view_settings.hpp"
+#include "core/scheme_exchange.hpp"
 
 namespace moorhaven::bridge {
 

@@ -8,8 +8,8 @@
 
 #include "bridge/extension.hpp"
 #include "core/result.hpp"
+#include "core/scheme_exchange.hpp"
 #include "url/url.hpp"
-#include "webview/web_view_settings.hpp"
 
 namespace moorhaven {
 

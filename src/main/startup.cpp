@@ -9,10 +9,10 @@
 #include "main/application.hpp"
 #include "main/builtin_extensions.hpp"
 #include "main/client_identifier.hpp"
+#include "main/main_window.hpp"
 #include "main/site_record.hpp"
 #include "opener/opener.hpp"
 #include "webview/web_view_setup.hpp"
-#include "window/main_window.hpp"
 
 namespace moorhaven {
 

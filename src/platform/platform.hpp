@@ -12,6 +12,7 @@
 
 #include "context/app_context.hpp"
 #include "core/result.hpp"
+#include "platform/web_view.hpp"
 #include "webview/web_view_settings.hpp"
 
 namespace moorhaven {
@@ -33,18 +34,6 @@ class Window {
  public:
   virtual ~Window() = default;
   virtual std::string_view label() const = 0;
-};
-
-// A web view, owned by its window. Shared so that replies arriving late can hold it
-// weakly and find it gone.
-class WebView {
- public:
-  virtual ~WebView() = default;
-  virtual std::string_view label() const = 0;
-  virtual std::string_view window_label() const = 0;
-  // Evaluates a script in the top-level document. Callable from any thread: the
-  // backend posts it to the main thread; a web view that is gone by then drops it.
-  virtual void evaluate_script(std::string script) = 0;
 };
 
 // The window shell: the event loop and the windows. All calls on the main thread.
@@ -90,7 +79,8 @@ struct Platform {
 
 // OS services. Each backend defines these in its own folder; nothing else does.
 namespace os {
-// Hands an address to the system's default handler and returns at once.
+// Hands an address to the system's default handler and returns without waiting for
+// it. Callable from any thread, the main one and the bridge's task threads alike.
 Result<void> shell_open(std::string_view target);
 // The per-user local application-data folder (%LOCALAPPDATA%; the XDG data home), UTF-8.
 std::optional<std::string> local_app_data_folder();

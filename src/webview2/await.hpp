@@ -1,8 +1,10 @@
 #pragma once
 // Waiting for the engine's asynchronous calls on the user-interface thread: the thread
-// keeps dispatching its window messages until the completion handler has run.
+// keeps dispatching its window messages until the completion handler has run. And what
+// becomes of a failed engine call: an error text, a creation error, or a log line.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "webview2/handler.hpp"
@@ -17,6 +19,10 @@ std::string hresult_text(HRESULT code);
 inline Error engine_error(HRESULT code) {
   return creation_error(hresult_text(code));
 }
+
+// For an engine call whose failure the caller can only note: a failure is logged under
+// `call`. True when the call succeeded.
+bool succeeded(HRESULT result, std::string_view call);
 
 // Runs the message loop until `done` is set. A quit message (passed on to the outer
 // loop) or a failing GetMessage ends the wait with a failure.

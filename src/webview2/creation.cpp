@@ -42,39 +42,6 @@ class Steps {
 
 }  // namespace
 
-std::string hresult_text(HRESULT code) {
-  wchar_t* message = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&message), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(message, length) : std::wstring();
-  if (message) LocalFree(message);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
-    text.pop_back();
-  }
-  const std::string hex = hresult_hex(static_cast<std::uint32_t>(code));
-  return text.empty() ? hex : win32::to_utf8(text) + " (" + hex + ")";
-}
-
-Result<void> pump_until(const bool& done) {
-  MSG message;
-  while (!done) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
-      // The program is quitting: leave the quit for the outer loop too.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return std::unexpected(creation_error("the program quit while waiting for the engine"));
-    }
-    if (got == -1) {
-      return std::unexpected(
-          creation_error("the message loop failed while waiting for the engine"));
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return {};
-}
-
 Result<void> HostWebView::create(RuntimeLoader& loader) {
   // The window may be closed while a step waits for the engine: every step after a wait
   // first makes sure it still has a window to work in.

@@ -7,6 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "core/contain.hpp"
+#include "webview2/await.hpp"
+#include "webview2/ui_thread.hpp"
 #include "webview2/web_view.hpp"
 
 namespace moorhaven::webview2 {
@@ -47,10 +50,9 @@ std::vector<std::string> shell_items(IDataObject* data) {
     ComPtr<IShellItem> item;
     if (FAILED(items->GetItemAt(i, item.put())) || !item) continue;
     LPWSTR path = nullptr;
-    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
-      paths.push_back(win32::to_utf8(path));
-      CoTaskMemFree(path);
-    }
+    const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, &path);
+    const win32::CoTaskMemPtr<wchar_t> owned(path);
+    if (SUCCEEDED(named) && path) paths.push_back(win32::to_utf8(path));
   }
   return paths;
 }
@@ -75,32 +77,50 @@ void DropTarget::report(DragDropEvent::Kind kind, std::vector<std::string> paths
   report_(event);
 }
 
+// The system calls these from its drag loop: an exception stops here, and the drag is
+// then refused (the effect is set before anything can throw).
+template <class F>
+HRESULT DropTarget::guarded(DWORD* effect, F f) noexcept {
+  expect_ui_thread("the drop target");
+  if (effect) *effect = DROPEFFECT_NONE;
+  return contain("the drop target", E_UNEXPECTED, [&] {
+    const bool copy = f();
+    if (effect) *effect = copy ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return S_OK;
+  });
+}
+
 HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD, POINTL point,
                                                 DWORD* effect) {
-  auto paths = dragged_files(data);
-  files_ = !paths.empty();
-  if (files_) report(DragDropEvent::Kind::enter, std::move(paths), point);
-  if (effect) *effect = files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-  return S_OK;
+  return guarded(effect, [&] {
+    auto paths = dragged_files(data);
+    files_ = !paths.empty();
+    if (files_) report(DragDropEvent::Kind::enter, std::move(paths), point);
+    return files_;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
-  if (files_) report(DragDropEvent::Kind::over, {}, point);
-  if (effect) *effect = files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-  return S_OK;
+  return guarded(effect, [&] {
+    if (files_) report(DragDropEvent::Kind::over, {}, point);
+    return files_;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
-  if (files_) report(DragDropEvent::Kind::leave, {}, {});
-  files_ = false;
-  return S_OK;
+  return guarded(nullptr, [&] {
+    if (files_) report(DragDropEvent::Kind::leave, {}, {});
+    files_ = false;
+    return false;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
-  const bool had_files = std::exchange(files_, false);
-  if (had_files) report(DragDropEvent::Kind::drop, dragged_files(data), point);
-  if (effect) *effect = had_files ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-  return S_OK;
+  return guarded(effect, [&] {
+    const bool had_files = std::exchange(files_, false);
+    if (had_files) report(DragDropEvent::Kind::drop, dragged_files(data), point);
+    return had_files;
+  });
 }
 
 void HostWebView::take_drops() {
@@ -111,19 +131,21 @@ void HostWebView::take_drops() {
   // ours replaces it on each, so the page never receives a dragged file.
   EnumChildWindows(
       container_,
-      [](HWND child, LPARAM self) -> BOOL {
-        reinterpret_cast<HostWebView*>(self)->take_drops_on(child);
-        return TRUE;
+      [](HWND child, LPARAM self) noexcept -> BOOL {
+        return contain("taking drops", TRUE, [&] {
+          reinterpret_cast<HostWebView*>(self)->take_drops_on(child);
+          return TRUE;
+        });
       },
       reinterpret_cast<LPARAM>(this));
   // And the engine's own handling of drops from outside goes off where it can.
   if (auto controller4 = query<ICoreWebView2Controller4>(controller_.get())) {
-    controller4->put_AllowExternalDrop(FALSE);
+    succeeded(controller4->put_AllowExternalDrop(FALSE), "put_AllowExternalDrop");
   }
 }
 
 void HostWebView::take_drops_on(HWND window) {
-  RevokeDragDrop(window);  // the system lets go of the engine's target
+  RevokeDragDrop(window);  // the system lets go of the engine's target, if it had one
   if (SUCCEEDED(RegisterDragDrop(window, drop_target_.get()))) drop_windows_.push_back(window);
 }
 

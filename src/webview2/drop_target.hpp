@@ -31,6 +31,9 @@ class DropTarget final : public IDropTarget {
 
  private:
   void report(DragDropEvent::Kind kind, std::vector<std::string> paths, POINTL point);
+  // Runs one of the calls above; `f` answers whether the drag would copy.
+  template <class F>
+  HRESULT guarded(DWORD* effect, F f) noexcept;
 
   HWND view_;
   DragDropHandler report_;

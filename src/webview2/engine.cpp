@@ -6,7 +6,6 @@
 #include <string>
 
 #include "webview2/await.hpp"
-#include "webview2/ui_thread.hpp"
 #include "webview2/web_view.hpp"
 
 namespace moorhaven::webview2 {
@@ -52,18 +51,13 @@ Result<std::shared_ptr<WebView>> WebView2Engine::create_web_view(Window& parent,
     }
   }
 
-  // The user-interface thread is a single-threaded apartment: the engine's objects
-  // live there and call back there.
-  if (const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(result)) {
-    return std::unexpected(engine_error(result));
-  }
-  // Drag and drop needs OLE on top of COM; only the drop target uses it.
+  // Drag and drop needs OLE on top of COM (the apartment was entered with the
+  // user-interface thread); only the drop target uses it.
   if (settings.drag_drop_handler) {
     if (const HRESULT result = OleInitialize(nullptr); FAILED(result)) {
       return std::unexpected(engine_error(result));
     }
   }
-  if (auto queue = start_ui_queue(); !queue) return std::unexpected(queue.error());
 
   auto* window = dynamic_cast<win32::Win32Window*>(&parent);
   if (!window) return fail("failed to create webview: not a window of this shell");

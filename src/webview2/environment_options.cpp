@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/contain.hpp"
 #include "webview2/com_object.hpp"
 
 namespace moorhaven::webview2 {
@@ -76,9 +77,12 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   }
 
  private:
-  static HRESULT put(std::wstring& field, LPCWSTR value) {
-    field = value ? value : L"";
-    return S_OK;
+  // The only setter that allocates, hence the only one that can throw.
+  static HRESULT put(std::wstring& field, LPCWSTR value) noexcept {
+    return contain("the environment options", E_OUTOFMEMORY, [&] {
+      field = value ? value : L"";
+      return S_OK;
+    });
   }
 
   EnvironmentSettings s_;

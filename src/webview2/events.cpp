@@ -6,6 +6,7 @@
 #include "webview2/await.hpp"
 #include "webview2/handler.hpp"
 #include "webview2/mapping.hpp"
+#include "webview2/ui_thread.hpp"
 #include "webview2/web_view.hpp"
 
 namespace moorhaven::webview2 {
@@ -14,11 +15,16 @@ template <class H, class S, class F>
 HRESULT HostWebView::listen(S* source,
                             HRESULT (STDMETHODCALLTYPE S::*add)(H*, EventRegistrationToken*),
                             HRESULT (STDMETHODCALLTYPE S::*remove)(EventRegistrationToken), F f) {
-  auto handler = make_handler<H>(std::move(f));
+  auto handler = make_handler<H>([f = std::move(f)](auto... args) {
+    expect_ui_thread("an engine event");
+    return f(args...);
+  });
   EventRegistrationToken token{};
   if (const HRESULT added = (source->*add)(handler.get(), &token); FAILED(added)) return added;
-  unsubscribe_.push_back(
-      [source = ComPtr<S>::retain(source), remove, token] { (source.get()->*remove)(token); });
+  unsubscribe_.push_back([source = ComPtr<S>::retain(source), remove, token] {
+    // A registration that stays only reaches a view it can no longer lock.
+    succeeded((source.get()->*remove)(token), "removing an event handler");
+  });
   return S_OK;
 }
 
@@ -93,7 +99,16 @@ void HostWebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArg
   LPWSTR uri = nullptr;
   const std::string address = SUCCEEDED(args->get_Uri(&uri)) ? take_string(uri) : std::string();
   const bool allowed = judge_address(address, settings_.on_navigation) == NavigationDecision::allow;
-  if (!allowed) args->put_Cancel(TRUE);
+  if (!allowed) refuse(args);
+}
+
+void HostWebView::refuse(ICoreWebView2NavigationStartingEventArgs* args) {
+  if (succeeded(args->put_Cancel(TRUE), "refusing a navigation")) return;
+  // The engine would go ahead with an address the policy refused: stop the load now, and
+  // close the view once the event has returned, whatever the stop achieved, so that
+  // nothing from that address is ever shown.
+  succeeded(webview_->Stop(), "stopping a refused navigation");
+  close_page();
 }
 
 void HostWebView::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {

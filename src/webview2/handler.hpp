@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/contain.hpp"
 #include "webview2/com_object.hpp"
 #include "webview2/com_ptr.hpp"
 
@@ -27,13 +28,17 @@ class Handler<I, F, HRESULT (STDMETHODCALLTYPE I::*)(Args...)> final : public I 
   ULONG STDMETHODCALLTYPE AddRef() override { return count_.add(); }
   ULONG STDMETHODCALLTYPE Release() override { return count_.release(this); }
 
-  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
-    if constexpr (std::is_void_v<std::invoke_result_t<F&, Args...>>) {
-      f_(args...);
-      return S_OK;
-    } else {
-      return f_(args...);
-    }
+  // The engine's frames lie below: an exception stops here and the engine hears of a
+  // failure instead.
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) noexcept override {
+    return contain("an engine callback", E_UNEXPECTED, [&]() -> HRESULT {
+      if constexpr (std::is_void_v<std::invoke_result_t<F&, Args...>>) {
+        f_(args...);
+        return S_OK;
+      } else {
+        return f_(args...);
+      }
+    });
   }
 
  private:

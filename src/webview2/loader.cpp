@@ -58,11 +58,12 @@ std::optional<std::wstring> registry_value(HKEY root, const std::wstring& key, c
   if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) {
     return std::nullopt;
   }
+  const win32::UniqueKey owned(opened);
   std::optional<std::wstring> text;
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(opened, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+  if (RegQueryValueExW(owned.get(), name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
     std::vector<BYTE> data(size + sizeof(wchar_t));  // room for a missing terminator
-    if (RegQueryValueExW(opened, name, nullptr, &type, data.data(), &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExW(owned.get(), name, nullptr, &type, data.data(), &size) == ERROR_SUCCESS) {
       if (type == REG_DWORD && size == sizeof(DWORD)) {
         text = std::to_wstring(*reinterpret_cast<const DWORD*>(data.data()));
       } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
@@ -71,7 +72,6 @@ std::optional<std::wstring> registry_value(HKEY root, const std::wstring& key, c
       }
     }
   }
-  RegCloseKey(opened);
   if (text && type == REG_EXPAND_SZ) {
     const DWORD length = ExpandEnvironmentStringsW(text->c_str(), nullptr, 0);
     std::wstring expanded(length, L'\0');

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <utility>
 
+#include "webview2/await.hpp"
 #include "webview2/mapping.hpp"
 #include "webview2/ui_thread.hpp"
 #include "webview2/web_view.hpp"
@@ -135,7 +136,7 @@ void HostWebView::answer(std::uint64_t id, SchemeResponse response) {
 
 void HostWebView::complete(Pending& pending, const SchemeResponse& response) {
   answer_now(pending.args.get(), response);
-  if (pending.deferral) pending.deferral->Complete();
+  if (pending.deferral) succeeded(pending.deferral->Complete(), "completing a deferral");
 }
 
 void HostWebView::answer_now(ICoreWebView2WebResourceRequestedEventArgs* args,
@@ -147,13 +148,11 @@ void HostWebView::answer_now(ICoreWebView2WebResourceRequestedEventArgs* args,
   const auto reason = win32::to_wide(reason_phrase(response.status));
   const auto headers = win32::to_wide(response_header_block(response.headers));
   ComPtr<ICoreWebView2WebResourceResponse> reply;
-  if (FAILED(environment_->CreateWebResourceResponse(
-          body.get(), response.status, reason ? reason->c_str() : L"",
-          headers ? headers->c_str() : L"", reply.put())) ||
-      !reply) {
-    return;
-  }
-  args->put_Response(reply.get());
+  const HRESULT made = environment_->CreateWebResourceResponse(
+      body.get(), response.status, reason ? reason->c_str() : L"", headers ? headers->c_str() : L"",
+      reply.put());
+  if (!succeeded(made, "CreateWebResourceResponse") || !reply) return;
+  succeeded(args->put_Response(reply.get()), "put_Response");
 }
 
 void HostWebView::park(std::uint64_t id) {

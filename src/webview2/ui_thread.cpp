@@ -1,9 +1,12 @@
 #include "webview2/ui_thread.hpp"
 
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <utility>
 
+#include "core/contain.hpp"
+#include "webview2/await.hpp"
 #include "win32/system.hpp"
 
 namespace moorhaven::webview2 {
@@ -26,7 +29,7 @@ Queue& queue() {
   return *q;
 }
 
-void run_pending() {
+void run_pending() noexcept {
   for (;;) {
     std::function<void()> next;
     {
@@ -35,11 +38,12 @@ void run_pending() {
       next = std::move(queue().work.front());
       queue().work.pop_front();
     }
-    next();
+    // One failing piece of work does not hold up the others.
+    contain("the user-interface queue", next);
   }
 }
 
-LRESULT CALLBACK queue_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK queue_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   if (message == k_run_message) {
     run_pending();
     return 0;
@@ -49,9 +53,12 @@ LRESULT CALLBACK queue_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
 
 }  // namespace
 
-Result<void> start_ui_queue() {
+Result<void> enter_ui_thread() {
   Queue& q = queue();
   if (q.window) return {};
+  if (const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(result)) {
+    return std::unexpected(engine_error(result));
+  }
   WNDCLASSEXW cls{};
   cls.cbSize = sizeof cls;
   cls.lpfnWndProc = &queue_procedure;
@@ -84,6 +91,12 @@ void post_to_ui(std::function<void()> work) {
 
 bool on_ui_thread() {
   return GetCurrentThreadId() == queue().thread;
+}
+
+void expect_ui_thread(std::string_view where) {
+  if (on_ui_thread()) return;
+  log_failure(where, "called off the user-interface thread");
+  std::abort();
 }
 
 }  // namespace moorhaven::webview2

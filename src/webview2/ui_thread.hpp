@@ -3,13 +3,17 @@
 // that thread's apartment, and the bridge answers from its task threads, so every answer
 // and every script evaluation goes through here.
 #include <functional>
+#include <string_view>
 
 #include "core/result.hpp"
 
 namespace moorhaven::webview2 {
 
-// Creates the receiving window; call once on the user-interface thread before posting.
-Result<void> start_ui_queue();
+// Makes the calling thread the user-interface thread: enters COM's single-threaded
+// apartment, where the engine's objects live and call back, and creates the queue's
+// receiving window. Call once, on the thread that runs the message loop, before any
+// engine object exists.
+Result<void> enter_ui_thread();
 
 // Runs `work` on the user-interface thread once its loop gets to it; never inline, so a
 // caller on that thread is never re-entered. Work posted after the queue is gone (the
@@ -18,5 +22,9 @@ void post_to_ui(std::function<void()> work);
 
 // Whether the caller runs on the user-interface thread.
 bool on_ui_thread();
+
+// For the engine's callbacks: the engine's objects belong to the user-interface thread,
+// and a call that arrives elsewhere means the program is broken. It stops, saying where.
+void expect_ui_thread(std::string_view where);
 
 }  // namespace moorhaven::webview2

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "core/contain.hpp"
+#include "webview2/await.hpp"
 #include "webview2/drop_target.hpp"
 #include "webview2/handler.hpp"
 #include "webview2/ui_thread.hpp"
@@ -23,36 +25,44 @@ void HostWebView::evaluate_script(std::string script) {
     const auto text = win32::to_wide(script);
     if (!text) return;
     auto done = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) {});
-    self->webview_->ExecuteScript(text->c_str(), done.get());
+    succeeded(self->webview_->ExecuteScript(text->c_str(), done.get()), "ExecuteScript");
   });
 }
 
 void HostWebView::container_resized(RECT bounds) {
   if (!controller_) return;
-  controller_->put_Bounds(bounds);
+  succeeded(controller_->put_Bounds(bounds), "put_Bounds");
   // Back from a minimised window: show the page again, as the record wants it.
-  if (std::exchange(minimized_, false) && settings_.visible) controller_->put_IsVisible(TRUE);
+  if (std::exchange(minimized_, false) && settings_.visible) {
+    succeeded(controller_->put_IsVisible(TRUE), "put_IsVisible");
+  }
 }
 
 void HostWebView::window_minimized() {
   // A hidden web view lets the engine throttle the page while nobody sees it.
   if (!controller_ || minimized_) return;
   minimized_ = true;
-  if (settings_.visible) controller_->put_IsVisible(FALSE);
+  if (settings_.visible) succeeded(controller_->put_IsVisible(FALSE), "put_IsVisible");
 }
 
 void HostWebView::window_moved() {
   // Pop-ups of the engine (menus, pickers) are placed against the window's position.
-  if (controller_) controller_->NotifyParentWindowPositionChanged();
+  if (controller_) {
+    succeeded(controller_->NotifyParentWindowPositionChanged(),
+              "NotifyParentWindowPositionChanged");
+  }
 }
 
 void HostWebView::window_focused() {
-  if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  if (controller_) {
+    succeeded(controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), "MoveFocus");
+  }
 }
 
 void HostWebView::theme_changed(Theme theme) {
   // A web view with a theme of its own keeps it.
-  if (webview_ && !settings_.theme) (void)apply_theme(theme);
+  if (!webview_ || settings_.theme) return;
+  if (auto applied = apply_theme(theme); !applied) log_failure("theme", applied.error().message);
 }
 
 void HostWebView::window_destroying() {
@@ -80,7 +90,7 @@ void HostWebView::teardown() {
   drop_target_.reset();
   // Requests the engine still waits for go with the web view, unanswered.
   requests_.clear();
-  if (controller_) controller_->Close();
+  if (controller_) succeeded(controller_->Close(), "closing the controller");
   controller_.reset();
   webview_.reset();
   environment_.reset();

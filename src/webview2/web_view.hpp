@@ -57,6 +57,7 @@ class HostWebView final : public WebView,
   Result<void> register_events();
   Result<void> register_schemes();
   void on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+  void refuse(ICoreWebView2NavigationStartingEventArgs* args);
   void on_message(ICoreWebView2WebMessageReceivedEventArgs* args);
   void close_page();
 

@@ -7,11 +7,11 @@
 
 #include <cstdio>
 #include <utility>
-#include <vector>
 
-#include "context/icon_pixels.hpp"
 #include "platform/platform.hpp"
 #include "webview2/engine.hpp"
+#include "webview2/ui_thread.hpp"
+#include "win32/icon.hpp"
 #include "win32/window_shell.hpp"
 
 namespace moorhaven::os {
@@ -46,26 +46,23 @@ DWORD shell_execute_error(const SHELLEXECUTEINFOW& info) {
   }
 }
 
-// Reads a bitmap as top-down 32-bit pixels of the given size.
-std::optional<std::vector<std::uint8_t>> read_pixels(HBITMAP bitmap, int width, int height) {
-  HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return std::nullopt;
-  const win32::UniqueDc dc(CreateCompatibleDC(screen));
-  ReleaseDC(nullptr, screen);
-  if (!dc) return std::nullopt;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-  const int lines = GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info,
-                              DIB_RGB_COLORS);
-  if (lines != height) return std::nullopt;
-  return pixels;
-}
+// A single-threaded apartment for the life of the object; a thread already in an
+// apartment (of either kind) stays in its own.
+class ComApartment {
+ public:
+  ComApartment()
+      : entered_(
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  ~ComApartment() {
+    if (entered_) CoUninitialize();  // S_FALSE too counts once
+  }
+
+ private:
+  bool entered_;
+};
 
 DWORD WINAPI thread_entry(void* work) noexcept {
   (*static_cast<const std::function<void()>*>(work))();
@@ -77,11 +74,17 @@ DWORD WINAPI thread_entry(void* work) noexcept {
 Result<void> shell_open(std::string_view target) {
   const auto file = win32::to_wide(target);
   if (!file) return std::unexpected(os_error(ERROR_NO_UNICODE_TRANSLATION));
-  // No flags: the shell may show its own message when nothing handles the address, and
-  // no process handle is kept. No verb: the scheme's default action.
+  // Any thread may call: the bridge's task threads do. The shell's handlers are COM
+  // objects, some of them only for a single-threaded apartment, so a thread without one
+  // enters one for the call. Such a thread has no message loop either, on which an
+  // asynchronous hand-over could finish: there the call waits for it.
+  const ComApartment apartment;
+  const bool ui_thread = webview2::on_ui_thread();
+  // Otherwise no flags: the shell may show its own message when nothing handles the
+  // address, and no process handle is kept. No verb: the scheme's default action.
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = 0;
+  info.fMask = ui_thread ? 0 : SEE_MASK_NOASYNC;
   info.hwnd = nullptr;
   info.lpVerb = nullptr;
   info.lpFile = file->c_str();
@@ -146,22 +149,7 @@ std::optional<WindowIcon> load_default_window_icon() {
   const win32::UniqueIcon icon(static_cast<HICON>(LoadImageW(
       module, MAKEINTRESOURCEW(k_icon_resource), IMAGE_ICON, width, height, LR_DEFAULTCOLOR)));
   if (!icon) return std::nullopt;
-  ICONINFO info{};
-  if (!GetIconInfo(icon.get(), &info)) return std::nullopt;
-  const win32::UniqueBitmap colour(info.hbmColor);
-  const win32::UniqueBitmap mask(info.hbmMask);
-  if (!colour) return std::nullopt;  // monochrome icons are not supported
-
-  auto pixels = read_pixels(colour.get(), width, height);
-  if (!pixels) return std::nullopt;
-  if (lacks_alpha(*pixels)) {
-    const auto mask_pixels = mask ? read_pixels(mask.get(), width, height) : std::nullopt;
-    if (!mask_pixels) return std::nullopt;
-    alpha_from_mask(*pixels, *mask_pixels);
-  }
-  swap_red_blue(*pixels);
-  return WindowIcon{std::move(*pixels), static_cast<std::uint32_t>(width),
-                    static_cast<std::uint32_t>(height)};
+  return win32::rgba_from_icon(icon.get(), width, height);
 }
 
 Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::string&) {
@@ -174,6 +162,9 @@ Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::string&) {
 }
 
 Result<Platform> create_platform(const AppContext& context) {
+  // The thread that makes the platform runs its loop: it becomes the user-interface
+  // thread before any window or engine object exists.
+  if (auto entered = webview2::enter_ui_thread(); !entered) return std::unexpected(entered.error());
   auto shell = win32::Win32WindowShell::create(context.default_window_icon);
   if (!shell) return std::unexpected(shell.error());
   return Platform{std::move(*shell), std::make_unique<webview2::WebView2Engine>()};

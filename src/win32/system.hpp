@@ -57,6 +57,10 @@ inline std::optional<std::wstring> to_native_path(std::string_view path) {
   return wide;
 }
 
+// The system's message for an error or HRESULT code, one line without the trailing
+// line break and blanks; empty when the system has none.
+std::wstring system_message(DWORD code);
+
 // The system's message for an error code, as "<message> (os error <code>)".
 Error os_error(DWORD code);
 
@@ -81,7 +85,26 @@ using UniqueLibrary = Unique<HMODULE, FreeLibrary>;
 using UniqueBitmap = Unique<HBITMAP, DeleteObject>;
 using UniqueIcon = Unique<HICON, DestroyIcon>;
 using UniqueDc = Unique<HDC, DeleteDC>;
+using UniqueKey = Unique<HKEY, RegCloseKey>;
 template <class T>
 using CoTaskMemPtr = std::unique_ptr<T, ReleasedWith<void*, CoTaskMemFree>>;
+
+// A window's device context (the screen's for a null window), borrowed with GetDC and
+// given back when it goes. Empty (`!dc`) when the system gave none.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
 
 }  // namespace moorhaven::win32

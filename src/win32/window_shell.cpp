@@ -1,13 +1,13 @@
 #include "win32/window_shell.hpp"
 
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <cwchar>
+#include <optional>
 #include <utility>
 
-#include "context/icon_pixels.hpp"
-#include "win32/dpi_math.hpp"
+#include "core/contain.hpp"
+#include "win32/dpi.hpp"
+#include "win32/icon.hpp"
 
 namespace moorhaven::win32 {
 namespace {
@@ -16,40 +16,6 @@ constexpr wchar_t k_window_class[] = L"MoorhavenWindow";
 constexpr wchar_t k_container_class[] = L"MoorhavenWebViewContainer";
 // Posted to the main thread just before the loop starts, so that "ready" is its first event.
 constexpr UINT k_ready_message = WM_APP + 1;
-
-HMODULE user32() {
-  return GetModuleHandleW(L"user32.dll");
-}
-
-// Both DPI-aware calls below exist only since Windows 10; older systems get the
-// system-wide DPI, which is what they would scale by anyway.
-UINT dpi_of(HWND hwnd) {
-  using DpiOfWindow = UINT WINAPI(HWND);
-  static const auto get_dpi = find_function<DpiOfWindow>(user32(), "GetDpiForWindow");
-  if (get_dpi != nullptr) {
-    if (const UINT dpi = get_dpi(hwnd); dpi != 0) return dpi;
-  }
-  HDC dc = GetDC(hwnd);
-  if (dc == nullptr) return k_default_dpi;
-  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
-  ReleaseDC(hwnd, dc);
-  return dpi > 0 ? static_cast<UINT>(dpi) : k_default_dpi;
-}
-
-// How much the frame of `hwnd` (title bar, borders) adds around a client area at `dpi`.
-PhysicalSize frame_of(HWND hwnd, UINT dpi) {
-  using AdjustForDpi = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
-  static const auto adjust_for_dpi =
-      find_function<AdjustForDpi>(user32(), "AdjustWindowRectExForDpi");
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
-  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
-  RECT rect{0, 0, 0, 0};
-  const BOOL adjusted = adjust_for_dpi != nullptr
-                            ? adjust_for_dpi(&rect, style, FALSE, ex_style, dpi)
-                            : AdjustWindowRectEx(&rect, style, FALSE, ex_style);
-  if (!adjusted) return {};
-  return {rect.right - rect.left, rect.bottom - rect.top};
-}
 
 Result<void> register_classes() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -77,68 +43,6 @@ Result<void> register_classes() {
 }
 
 }  // namespace
-
-void declare_dpi_awareness() {
-  // Looked up at run time: each call exists only on some Windows versions. A failure of
-  // any of them leaves the process at the awareness it already has, which is not fatal.
-  using SetContext = BOOL WINAPI(DPI_AWARENESS_CONTEXT);
-  if (const auto set_context =
-          find_function<SetContext>(user32(), "SetProcessDpiAwarenessContext")) {
-    const auto per_monitor_v2 = reinterpret_cast<DPI_AWARENESS_CONTEXT>(std::intptr_t{-4});
-    const auto per_monitor = reinterpret_cast<DPI_AWARENESS_CONTEXT>(std::intptr_t{-3});
-    if (!set_context(per_monitor_v2)) set_context(per_monitor);
-    return;
-  }
-  const UniqueLibrary shcore(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-  using SetAwareness = HRESULT WINAPI(int);
-  if (const auto set_awareness =
-          find_function<SetAwareness>(shcore.get(), "SetProcessDpiAwareness")) {
-    constexpr int k_per_monitor_dpi_aware = 2;
-    set_awareness(k_per_monitor_dpi_aware);
-    return;
-  }
-  using SetAware = BOOL WINAPI();
-  if (const auto set_aware = find_function<SetAware>(user32(), "SetProcessDPIAware")) {
-    set_aware();
-  }
-}
-
-UniqueIcon icon_from_rgba(const WindowIcon& icon) {
-  const std::size_t size = std::size_t{icon.width} * icon.height * 4;
-  if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != size) return nullptr;
-
-  BITMAPV5HEADER header{};
-  header.bV5Size = sizeof header;
-  header.bV5Width = static_cast<LONG>(icon.width);
-  header.bV5Height = -static_cast<LONG>(icon.height);  // rows top to bottom
-  header.bV5Planes = 1;
-  header.bV5BitCount = 32;
-  header.bV5Compression = BI_BITFIELDS;
-  header.bV5RedMask = 0x00FF0000;
-  header.bV5GreenMask = 0x0000FF00;
-  header.bV5BlueMask = 0x000000FF;
-  header.bV5AlphaMask = 0xFF000000;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return nullptr;
-  UniqueBitmap colour(CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
-                                       DIB_RGB_COLORS, &bits, nullptr, 0));
-  ReleaseDC(nullptr, screen);
-  if (!colour || bits == nullptr) return nullptr;
-  auto* pixels = static_cast<std::uint8_t*>(bits);
-  std::memcpy(pixels, icon.rgba.data(), size);
-  swap_red_blue({pixels, size});
-
-  // The alpha channel decides transparency; the mask only has to exist.
-  UniqueBitmap mask(
-      CreateBitmap(static_cast<int>(icon.width), static_cast<int>(icon.height), 1, 1, nullptr));
-  if (!mask) return nullptr;
-  ICONINFO info{};
-  info.fIcon = TRUE;
-  info.hbmColor = colour.get();
-  info.hbmMask = mask.get();
-  return UniqueIcon(CreateIconIndirect(&info));
-}
 
 UINT Win32Window::dpi() const {
   return dpi_of(hwnd_);
@@ -174,19 +78,21 @@ void Win32Window::remove_container(HWND container) {
 }
 
 LRESULT CALLBACK Win32Window::container_procedure(HWND hwnd, UINT message, WPARAM wparam,
-                                                  LPARAM lparam) {
+                                                  LPARAM lparam) noexcept {
   // Every window made inside the container, at any depth, is announced here first.
   if (message == WM_PARENTNOTIFY && LOWORD(wparam) == WM_CREATE) {
     auto* window =
         reinterpret_cast<Win32Window*>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
     if (window != nullptr) {
-      for (const Container& c : window->containers_) {
-        if (c.hwnd == hwnd && c.client) {
-          const std::shared_ptr<ContainerClient> client = c.client;
-          client->child_created(reinterpret_cast<HWND>(lparam));
-          break;
+      contain("the container's window procedure", [&] {
+        for (const Container& c : window->containers_) {
+          if (c.hwnd == hwnd && c.client) {
+            const std::shared_ptr<ContainerClient> client = c.client;
+            client->child_created(reinterpret_cast<HWND>(lparam));
+            break;
+          }
         }
-      }
+      });
     }
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -211,27 +117,8 @@ void Win32Window::fit_containers() {
   for_each_client([&client](ContainerClient& c) { c.container_resized(client); });
 }
 
-Theme system_theme() {
-  // The Settings app's "app mode"; absent on systems (and Wine prefixes) without it.
-  DWORD light = 1;
-  DWORD size = sizeof light;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER,
-                    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
-                    KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-    DWORD type = 0;
-    if (RegQueryValueExW(key, L"AppsUseLightTheme", nullptr, &type, reinterpret_cast<BYTE*>(&light),
-                         &size) != ERROR_SUCCESS ||
-        type != REG_DWORD) {
-      light = 1;
-    }
-    RegCloseKey(key);
-  }
-  return light == 0 ? Theme::dark : Theme::light;
-}
-
 LRESULT CALLBACK Win32Window::procedure_entry(HWND hwnd, UINT message, WPARAM wparam,
-                                              LPARAM lparam) {
+                                              LPARAM lparam) noexcept {
   // The window object arrives with WM_NCCREATE; the few messages before it (the first
   // WM_GETMINMAXINFO among them) get the default handling.
   if (message == WM_NCCREATE) {
@@ -242,7 +129,12 @@ LRESULT CALLBACK Win32Window::procedure_entry(HWND hwnd, UINT message, WPARAM wp
   }
   auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (window == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
-  return window->handle_message(message, wparam, lparam);
+  // The system's frames lie below: an exception stops here, and the message is handled
+  // as the system would.
+  const auto handled = contain("the window procedure", std::optional<LRESULT>(), [&] {
+    return std::optional(window->handle_message(message, wparam, lparam));
+  });
+  return handled ? *handled : DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {

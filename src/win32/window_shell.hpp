@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "win32/dpi.hpp"
 #include "win32/system.hpp"
+#include "win32/theme.hpp"
 
 namespace moorhaven::win32 {
 
@@ -28,10 +30,6 @@ class ContainerClient {
   // The window is being destroyed; its child windows still exist.
   virtual void window_destroying() = 0;
 };
-
-// The system's app theme: dark when the user chose dark apps, light otherwise (also on
-// systems without the choice).
-Theme system_theme();
 
 class Win32Window final : public Window {
  public:
@@ -54,9 +52,10 @@ class Win32Window final : public Window {
 
   // The window procedure of the container class.
   static LRESULT CALLBACK container_procedure(HWND hwnd, UINT message, WPARAM wparam,
-                                              LPARAM lparam);
+                                              LPARAM lparam) noexcept;
   // The window procedure of the main window class.
-  static LRESULT CALLBACK procedure_entry(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK procedure_entry(HWND hwnd, UINT message, WPARAM wparam,
+                                          LPARAM lparam) noexcept;
 
  private:
   friend class Win32WindowShell;
@@ -94,11 +93,5 @@ class Win32WindowShell final : public WindowShell {
   std::vector<std::unique_ptr<Win32Window>> windows_;  // kept until the shell goes
   std::size_t open_windows_ = 0;
 };
-
-// Declares the process per-monitor DPI aware with the newest call the system has.
-void declare_dpi_awareness();
-
-// An icon made from RGBA pixels; null when the system refuses it.
-UniqueIcon icon_from_rgba(const WindowIcon& icon);
 
 }  // namespace moorhaven::win32

@@ -1,4 +1,4 @@
-#include "window/main_window.hpp"
+#include "main/main_window.hpp"
 
 #include <utility>
 
