@@ -27,6 +27,9 @@ struct InitScript {
 enum class Theme { light, dark };
 enum class ScrollBarStyle { engine_default, fluent_overlay };
 enum class NavigationDecision { allow, refuse };
+// Who started a navigation: the member by a gesture (a click, a key press), or the page
+// by itself (a script, a refresh, a command, a frame).
+enum class StartedBy { member, page };
 
 struct Proxy {
   enum class Kind { none, http, socks5 } kind = Kind::none;
@@ -69,7 +72,7 @@ struct PostedMessage {
 using MessageHandler = std::function<void(std::weak_ptr<WebView> view, PostedMessage message)>;
 
 // Judges a top-level navigation (and each redirect of one) before it starts.
-using NavigationHandler = std::function<NavigationDecision(const url::Url& address)>;
+using NavigationHandler = std::function<NavigationDecision(const url::Url& address, StartedBy by)>;
 
 struct PhysicalPoint {
   int x = 0, y = 0;

@@ -94,7 +94,12 @@ void HostWebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArg
   // An address our parser cannot read is never let through undecided: the policy
   // cannot vouch for what it cannot read.
   const auto parsed = url::parse(address);
-  const bool allowed = parsed && settings_.on_navigation(*parsed) == NavigationDecision::allow;
+  // Only the engine can say that the member started it; unknown counts as the page's.
+  BOOL by_member = FALSE;
+  if (FAILED(args->get_IsUserInitiated(&by_member))) by_member = FALSE;
+  const bool allowed =
+      parsed && settings_.on_navigation(*parsed, by_member ? StartedBy::member : StartedBy::page) ==
+                    NavigationDecision::allow;
   if (!allowed) args->put_Cancel(TRUE);
 }
 
