@@ -44,6 +44,19 @@ class GuardTests(ClientTest):
         self.assertEqual(self.home.handed_out(), ["mailto:top@example.com"])
         self.close_and_wait(client)
 
+    def test_frame_redirects_during_a_slow_load_hand_out_nothing(self):
+        # While the window waits for a slow page of the site, three frames of the old page
+        # follow redirects to another site, to mailto: and to tel:.
+        site = self.site("frame_redirects")
+        client = self.client()
+        client.window()
+        landed = site.wait_report("landed", timeout=60)
+        self.assertIsNotNone(landed, "the member's own load was dropped")
+        self.assertEqual(landed["via"], "slow")
+        time.sleep(1.0)
+        self.assertEqual(self.home.handed_out(), [])
+        self.close_and_wait(client)
+
     def test_middle_click_opens_nothing_and_keeps_the_page(self):
         site = self.site("middle_click")
         client = self.client()
