@@ -2,6 +2,7 @@
 // once the web view navigates to its start address. Lines:
 //   {"fail": "<Interface>.<Method>", "result": "0x80004005"}   that call fails (at once)
 //   {"navigate": "<address>"}                  NavigationStarting, as a click would start it
+//   {"navigate": "<address>", "by_page": true} NavigationStarting that no gesture started
 //   {"request": "<address>", "method": "POST", "headers": {...}, "body": "<text>"}
 //                                              WebResourceRequested, where a filter matches
 //   {"message": "<text>", "source": "<address of the posting document>"}
@@ -114,7 +115,8 @@ void play_from(Ref<WebView> view, std::size_t index) {
   }
   try {
     if (step.contains("navigate")) {
-      view->raise_navigation_starting(to_wide(step["navigate"].get<std::string>()), true);
+      view->raise_navigation_starting(to_wide(step["navigate"].get<std::string>()),
+                                      !step.value("by_page", false));
     } else if (step.contains("request")) {
       const std::wstring key = view->invoke_key();
       ScriptedRequest request{to_wide(step.value("method", "GET")),
