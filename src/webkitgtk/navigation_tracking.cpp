@@ -56,7 +56,6 @@ void HostWebView::start_load(const std::string& address) {
 }
 
 void HostWebView::show_own_page(const std::string& html, const char* stands_for) {
-  own_page_pending_ = true;
   webkit_web_view_load_alternate_html(view_, html.c_str(), stands_for, k_own_page_base);
 }
 
@@ -128,7 +127,6 @@ gboolean HostWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
 }
 
 bool HostWebView::decide_action(std::string_view address, bool redirect, StartedBy by) {
-  if (address == k_own_page_base && std::exchange(own_page_pending_, false)) return true;
   // A link click is followed at once by its own navigation, or by none.
   const std::optional<std::string> top_link = std::exchange(main_.top_link, std::nullopt);
   auto parsed = url::parse(address);
@@ -176,7 +174,6 @@ void HostWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, HostWeb
       return;
     case WEBKIT_LOAD_COMMITTED: {
       self->main_ = MainLoad{};
-      self->own_page_pending_ = false;
       const gchar* shown = webkit_web_view_get_uri(self->view_);
       if (auto parsed = url::parse(shown ? shown : "");
           parsed && keeps_in_window(*parsed, self->settings_.navigation_domain))

@@ -106,7 +106,6 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
   };
   std::optional<Gesture> last_gesture_;
   std::string last_site_address_;       // the last commit the policy keeps in the window
-  bool own_page_pending_ = false;       // show_own_page is loading its page
   std::optional<gint64> last_restore_;  // when a crashed load last brought it back
 
   static constexpr std::size_t k_max_unanswered = 256;

@@ -41,9 +41,8 @@ TEST(EnginePages, ShowTheAddressAndReasonAsTextOnly) {
 TEST(EnginePages, LinkOnlyWhereTheyAreToldAndShortenLongAddresses) {
   // A page-chosen address the backend would not link to: shown, never a link.
   const std::string script = "javascript:document.write('Session expired')";
-  for (const std::string& page :
-       {pages::load_error_page(script, "refused", std::nullopt),
-        pages::crash_page(pages::Stop::crashed, script, std::nullopt)}) {
+  for (const std::string& page : {pages::load_error_page(script, "refused", std::nullopt),
+                                  pages::crash_page(pages::Stop::crashed, script, std::nullopt)}) {
     EXPECT_EQ(page.find("href="), std::string::npos);
     EXPECT_EQ(page.find("{{"), std::string::npos);
     EXPECT_NE(page.find("javascript:document.write(&#39;Session expired&#39;)"), std::string::npos);
@@ -53,7 +52,8 @@ TEST(EnginePages, LinkOnlyWhereTheyAreToldAndShortenLongAddresses) {
   EXPECT_NE(retry.find("href=\"https://m.example/last\""), std::string::npos);
 
   // Long: its start and end with an ellipsis between, never a UTF-8 sequence cut.
-  const std::string long_address = "https://m.example/" + std::string(200, 'a') + "\u00e9\u00e9/end";
+  const std::string long_address =
+      "https://m.example/" + std::string(200, 'a') + "\u00e9\u00e9/end";
   const std::string shown = pages::shortened(long_address);
   EXPECT_LE(shown.size(), pages::k_shown_address_bytes + 3);
   EXPECT_TRUE(shown.starts_with("https://m.example/aaa"));

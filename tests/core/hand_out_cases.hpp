@@ -22,12 +22,12 @@ constexpr auto member = StartedBy::member;
 constexpr auto page = StartedBy::page;
 
 inline constexpr Step k_steps[] = {
-    {0, 0, page, "https://a.example/", "https://a.example/"},  // the first goes at once
-    {0, 100, page, "https://b.example/", nullptr},             // another within 10 s
-    {1, 100, page, "https://b.example/", "https://b.example/"},  // another window: its own
+    {0, 0, page, "https://a.example/", "https://a.example/"},      // the first goes at once
+    {0, 100, page, "https://b.example/", nullptr},                 // another within 10 s
+    {1, 100, page, "https://b.example/", "https://b.example/"},    // another window: its own
     {0, 200, member, "https://c.example/", "https://c.example/"},  // a click always goes
     {0, 300, member, "https://c.example/", "https://c.example/"},  // ... again too
-    {0, 400, page, "https://c.example/", nullptr},  // the page repeats the member's
+    {0, 400, page, "https://c.example/", nullptr},                 // the page repeats the member's
     {1, 500, page, "mailto:ada@example.com?attach=%2Fetc%2Fpasswd", nullptr},
     {0, 9999, page, "https://d.example/", nullptr},
     {0, 10000, page, "https://d.example/", "https://d.example/"},  // 10 s after the first

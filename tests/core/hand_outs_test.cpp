@@ -23,7 +23,8 @@ TEST(HandOuts, MailAddressesLoseTheirAttachments) {
        "mailto:a@example.com"},
       {"mailto:a@example.com?attach=x#f", "mailto:a@example.com#f"},
       // Only the fields by those names.
-      {"mailto:a@example.com?attached=1&subject=attach", "mailto:a@example.com?attached=1&subject=attach"},
+      {"mailto:a@example.com?attached=1&subject=attach",
+       "mailto:a@example.com?attached=1&subject=attach"},
       {"https://x.example/?attach=1", "https://x.example/?attach=1"},
   };
   for (const auto& c : cases) {
