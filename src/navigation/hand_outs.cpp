@@ -2,36 +2,17 @@
 
 #include <utility>
 
+#include "url/encoding.hpp"
+
 namespace moorhaven {
 
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-        hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 // A field name as a mail program may read it: decoded as often as it decodes, without
 // the blanks around it, in lower case.
 std::string field_name(std::string_view field) {
   std::string name(field.substr(0, field.find('=')));
-  for (std::string decoded; (decoded = percent_decoded(name)) != name;) name = std::move(decoded);
+  for (std::string decoded; (decoded = url::detail::percent_decode(name)) != name;) name = std::move(decoded);
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '+'; };
   while (!name.empty() && blank(name.back())) name.pop_back();
   std::size_t start = 0;
