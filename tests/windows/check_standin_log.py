@@ -141,7 +141,7 @@ def main(log_path, render, opened_path):
           event(rf"event NavigationStarting {q(first)} cancel 1") is not None
           and event(rf"event NavigationStarting {q(second)} cancel 1") is not None
           and first in opened and second not in opened
-          and "mailto:ada@example.com?subject=Hi" in opened, opened)
+          and "https://third.example/" in opened, opened)
 
     command = re.escape(json.dumps("http://hostcall.localhost/plugin%3Aopener%7Copen_url"))
     answers = [line for line in lines if re.match(rf'event WebResourceRequested "POST" {command} response', line)]
