@@ -134,6 +134,10 @@ bool HostWebView::decide_action(std::string_view address, bool redirect, Started
     // Whose hop this is only the web process knows: the guard judges it there. Here a hop
     // is only refused when no frame may follow it, which hands nothing out.
     if (!parsed) return false;
+    // A view without a domain has no guard: while its main frame loads, a hop is taken
+    // for the main frame's, as well as can be told from here.
+    if (settings_.navigation_domain.empty() && main_.provisional)
+      return judge(address, by) == NavigationDecision::allow;
     if (is_web_scheme(parsed->scheme()) || guard::handed_out_scheme(parsed->scheme())) {
       remember_gesture(*parsed, by);
       return true;
