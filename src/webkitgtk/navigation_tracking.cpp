@@ -30,14 +30,6 @@ bool is_web_scheme(std::string_view scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-bool is_unfollowed_redirect(WebKitURIResponse* response) {
-  const guint status = webkit_uri_response_get_status_code(response);
-  if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
-    return false;
-  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-  return headers && soup_message_headers_get_one(headers, "Location");
-}
-
 // Errors the engine raises itself, in no public domain, when it will not follow a
 // redirect (to ftp:, to a scheme it does not know): not a failure of the site.
 bool is_engine_refusal(const GError* error) {
@@ -104,13 +96,6 @@ gboolean HostWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
-      // A redirect the engine would not follow (to data:, say) arrives as the redirect
-      // response itself: refused like the hop, so the page stays rather than being replaced
-      // by the redirect's empty body.
-      if (is_unfollowed_redirect(webkit_response_policy_decision_get_response(response))) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-      }
       const char* uri =
           webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
       const std::string address = uri ? uri : "";
