@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/ascii.hpp"
 #include "url/encoding.hpp"
 
 namespace moorhaven {
@@ -12,16 +13,14 @@ namespace {
 // the blanks around it, in lower case.
 std::string field_name(std::string_view field) {
   std::string name(field.substr(0, field.find('=')));
-  for (std::string decoded; (decoded = url::detail::percent_decode(name)) != name;) name = std::move(decoded);
+  for (std::string decoded; (decoded = url::percent_decode(name)) != name;)
+    name = std::move(decoded);
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '+'; };
   while (!name.empty() && blank(name.back())) name.pop_back();
   std::size_t start = 0;
   while (start < name.size() && blank(name[start])) ++start;
   name.erase(0, start);
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
+  return to_ascii_lower(name);
 }
 
 }  // namespace
