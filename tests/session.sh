@@ -99,8 +99,9 @@ matches() { [[ $1 =~ $2 ]] || { printf '  expected to match: %s\n  actual: %s\n'
 absent() { [[ ! -e $1 ]] || { echo "  still there: $1"; false; }; }
 
 wait_window() {  # wait_window <exact title> <seconds> -> its X id
+  # Shown windows only: GTK's client leader, never mapped, bears the application's name.
   for _ in $(seq $(($2 * 10))); do
-    xdotool search --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
     sleep 0.1
   done
   return 1

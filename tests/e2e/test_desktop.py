@@ -223,6 +223,7 @@ class MenuTests(DesktopTest):
         site, client, window = self.open_page("notify")
         point(640, 400, "click", "1")
         self.wait_names(client, "push button", lambda names: "Block" in names)
+        time.sleep(1.0)  # presses in the prompt's first moment do nothing
         xdotool("key", "alt+b")
         self.assertEqual(site.wait_report("answered")["answer"], "denied")
         answers = self.home.profile() / "permissions.json"
@@ -275,6 +276,7 @@ class DesktopTests(DesktopTest):
 
         point(640, 400, "click", "1")
         self.wait_names(client, "push button", lambda names: "Allow" in names)
+        time.sleep(1.0)  # presses in the prompt's first moment do nothing
         xdotool("key", "alt+a")
         self.assertTrue(wait_until(lambda: len(said) == 2), said)
         kind, shown, *rest = said[1].rstrip("\n").split("\t")

@@ -106,7 +106,9 @@ check "with a runtime the installer goes straight to its pages" wait_control "$w
 check "... without the message" bash -c "! grep -qF 'WebView2' '$work/children.txt'"
 press "$(wait_window "$wizard" 5)" Return
 check "... installs" wait_control "$wizard" '&Finish'
-check "... and offers to start the client, ticked" grep -q '^Button .*"Start Moorhaven"' "$work/children.txt"
+# The finish page's controls come a moment after its Finish button.
+check "... and offers to start the client, ticked" wait_control "$wizard" 'Start Moorhaven'
+check "... as a button" grep -q '^Button .*"Start Moorhaven"' "$work/children.txt"
 press "$(wait_window "$wizard" 5)" Return
 window=$(wait_window Moorhaven 30)
 check "Finish starts the installed client, which shows its window" test -n "$window"
