@@ -42,7 +42,7 @@ void finish(Invocation& invocation, const Result<void>& opened) {
   invocation.resolve(nullptr);
 }
 
-void open_url(const ShellOpen& shell_open, Invocation invocation) {
+void open_url(const AddressHandOut& hand_out, Invocation invocation) {
   auto text = invocation.arg<std::string>("url");
   if (!text) return invocation.reject(text.error());
   if (auto named = refuse_named_program(invocation); !named)
@@ -52,7 +52,7 @@ void open_url(const ShellOpen& shell_open, Invocation invocation) {
   if (std::ranges::find(k_opened_schemes, address->scheme()) == k_opened_schemes.end()) {
     return invocation.reject(Error{"not allowed to open url " + address->href()});
   }
-  finish(invocation, shell_open(address->href()));
+  finish(invocation, hand_out(*address, invocation.caller()));
 }
 
 void open_path(const ShellOpen& shell_open, Invocation invocation) {
@@ -108,13 +108,14 @@ std::string opener::file_url(std::string_view generic_path) {
   return out;
 }
 
-Extension make_opener_extension(ShellOpen shell_open) {
+Extension make_opener_extension(ShellOpen shell_open, AddressHandOut hand_out) {
   auto shared = std::make_shared<const ShellOpen>(std::move(shell_open));
+  auto addresses = std::make_shared<const AddressHandOut>(std::move(hand_out));
   Extension extension;
   extension.name = "opener";
   extension.init_script = std::string(opener::click_script);
-  extension.commands.emplace("open_url",
-                             [shared](Invocation call) { open_url(*shared, std::move(call)); });
+  extension.commands.emplace(
+      "open_url", [addresses](Invocation call) { open_url(*addresses, std::move(call)); });
   extension.commands.emplace("open_path",
                              [shared](Invocation call) { open_path(*shared, std::move(call)); });
   extension.commands.emplace("reveal_item_in_dir", [shared](Invocation call) {

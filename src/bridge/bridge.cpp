@@ -158,6 +158,7 @@ struct Bridge::State {
     auto invocation = std::make_shared<Invocation>(
         std::string(name.command), std::move(request.body), std::move(request.headers),
         std::move(*permit), std::move(reply));
+    invocation->set_caller(caller.view);
     spawn_task([run = command->second, invocation] { run(std::move(*invocation)); });
   }
 };

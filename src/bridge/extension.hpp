@@ -73,6 +73,9 @@ class Invocation {
   // Case-insensitive header look-up.
   std::optional<std::string_view> header(std::string_view name) const;
   const Permit& permit() const { return permit_; }
+  // The web view whose page made the call (empty in tests that call a command directly).
+  const std::weak_ptr<WebView>& caller() const { return caller_; }
+  void set_caller(std::weak_ptr<WebView> view) { caller_ = std::move(view); }
 
   // A required argument: present in the body object and of type T.
   template <class T>
@@ -96,6 +99,7 @@ class Invocation {
   CommandBody body_;
   Headers headers_;
   Permit permit_;
+  std::weak_ptr<WebView> caller_;
   ReplyFunction reply_;  // empty once used or moved from
 };
 

@@ -26,6 +26,8 @@ struct Application {
   Platform platform;
   std::shared_ptr<Bridge> bridge;
   ShellOpen shell_open;
+  // Each window's hand-outs to the system, for the commands that hand out addresses.
+  std::shared_ptr<HandOutRegistry> hand_outs;
   std::function<std::optional<std::string>()> local_app_data_folder;
 };
 

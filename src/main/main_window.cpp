@@ -19,7 +19,9 @@ Result<void> create_main_window(Application& app, SiteRecord record) {
   web_view.start_address = std::move(record.url);
   web_view.init_scripts.push_back(InitScript{std::string(scripts::link_target_script())});
   web_view.navigation_domain = record.domain;
-  web_view.on_navigation = navigation_handler(std::move(record.domain), app.shell_open);
+  // One set of hand-out limits per window, for its navigations and its pages' commands.
+  auto hand_outs = std::make_shared<WindowHandOuts>(app.shell_open);
+  web_view.on_navigation = navigation_handler(std::move(record.domain), hand_outs);
 
   auto created = app.platform.shell->create_window(window);
   if (!created) return std::unexpected(created.error());
@@ -27,6 +29,7 @@ Result<void> create_main_window(Application& app, SiteRecord record) {
   prepare_web_view(app, window.label, web_view);
   auto view = app.platform.engine->create_web_view(**created, std::move(web_view));
   if (!view) return std::unexpected(view.error());
+  if (app.hand_outs) app.hand_outs->bind(*view, std::move(hand_outs));
   return {};
 }
 

@@ -57,8 +57,17 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
   AppBuilder builder;
   builder.invoke_key = make_invoke_key(hooks.random_bytes());
 
-  // 3. The link-opening extension.
-  builder.extensions.push_back(make_opener_extension(hooks.shell_open));
+  // 3. The link-opening extension. Addresses it hands out count against the limits of
+  // the window that asked.
+  auto hand_outs = std::make_shared<HandOutRegistry>();
+  builder.extensions.push_back(make_opener_extension(
+      hooks.shell_open,
+      [hand_outs](const url::Url& address, const std::weak_ptr<WebView>& caller) -> Result<void> {
+        auto window = hand_outs->find(caller);
+        if (!window) return fail("the window is gone");
+        // A command cannot show that the member asked for it: a page's hand-out.
+        return window->hand_out(address, StartedBy::page);
+      }));
 
   // 4. The set-up step owns the record from here on.
   // A later start's window gets the same record, so the step keeps the original and
@@ -91,6 +100,7 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
       .platform = std::move(*platform),
       .bridge = nullptr,
       .shell_open = hooks.shell_open,
+      .hand_outs = std::move(hand_outs),
       .local_app_data_folder = hooks.local_app_data_folder,
   };
   for (Extension& extension : builtin_extensions()) app.extensions.push_back(std::move(extension));

@@ -22,13 +22,16 @@ bool host_in_domain(std::string_view host, std::string_view domain) {
          host[host.size() - domain.size() - 1] == '.';
 }
 
+bool keeps_in_window(const url::Url& address, std::string_view domain) {
+  return is_one_of(address.scheme(), {"http", "https"}) &&
+         host_in_domain(address.hostname(), domain);
+}
+
 NavigationDecision decide_navigation(const url::Url& address, std::string_view domain,
                                      const ShellOpen& shell_open) {
   const std::string_view scheme = address.scheme();
   if (is_one_of(scheme, {"about", "data", "blob"})) return NavigationDecision::allow;
-  if (is_one_of(scheme, {"http", "https"}) && host_in_domain(address.hostname(), domain)) {
-    return NavigationDecision::allow;
-  }
+  if (keeps_in_window(address, domain)) return NavigationDecision::allow;
   if (is_one_of(scheme, {"http", "https", "mailto", "tel"})) {
     // The system shows its own message if it has no handler; the window stays put either way.
     (void)shell_open(address.href());
@@ -36,13 +39,16 @@ NavigationDecision decide_navigation(const url::Url& address, std::string_view d
   return NavigationDecision::refuse;
 }
 
-NavigationHandler navigation_handler(std::string domain, ShellOpen shell_open) {
-  return [domain = std::move(domain), shell_open = std::move(shell_open)](const url::Url& address) {
-    return decide_navigation(address, domain, shell_open);
+NavigationHandler navigation_handler(std::string domain,
+                                     std::shared_ptr<WindowHandOuts> hand_outs) {
+  return [domain = std::move(domain), hand_outs = std::move(hand_outs)](const url::Url& address,
+                                                                        StartedBy by) {
+    return decide_navigation(address, domain,
+                             [&](std::string_view) { return hand_outs->hand_out(address, by); });
   };
 }
 
-NavigationDecision judge_address(std::string_view address, const NavigationHandler& decide) {
+NavigationDecision judge_address(std::string_view address, const AddressDecision& decide) {
   const auto parsed = url::parse(address);
   if (!parsed) return NavigationDecision::refuse;
   return decide(*parsed);

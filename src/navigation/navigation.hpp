@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include <memory>
+
 #include "core/result.hpp"
 #include "core/shell_open.hpp"
+#include "navigation/hand_outs.hpp"
 #include "url/url.hpp"
 #include "webview/web_view_settings.hpp"
 
@@ -17,17 +20,24 @@ namespace moorhaven {
 // reach us lower-cased by the parser, and the domain is compared exactly as built in.
 bool host_in_domain(std::string_view host, std::string_view domain);
 
+// True when `address` is a web address that the policy keeps in the window: the only
+// kind of address the program's own pages (a failed load, a crash) ever link to.
+bool keeps_in_window(const url::Url& address, std::string_view domain);
+
 // Judges one top-level navigation. Hands web, mail and telephone addresses outside the
 // domain to `shell_open` (whose result does not change the answer) and refuses them.
 NavigationDecision decide_navigation(const url::Url& address, std::string_view domain,
                                      const ShellOpen& shell_open);
 
-// The navigation handler for a web view: decide_navigation with its own copy of the domain.
-NavigationHandler navigation_handler(std::string domain, ShellOpen shell_open);
+// The navigation handler for a web view: decide_navigation with its own copy of the
+// domain, handing out through its window's `hand_outs`.
+NavigationHandler navigation_handler(std::string domain, std::shared_ptr<WindowHandOuts> hand_outs);
+
+using AddressDecision = std::function<NavigationDecision(const url::Url&)>;
 
 // Judges an address as an engine reports it: parsed, then put to `decide`. Engines
 // accept some addresses the parser rejects; those are refused, never let through
 // undecided, since the policy cannot vouch for what it cannot read.
-NavigationDecision judge_address(std::string_view address, const NavigationHandler& decide);
+NavigationDecision judge_address(std::string_view address, const AddressDecision& decide);
 
 }  // namespace moorhaven

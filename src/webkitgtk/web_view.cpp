@@ -4,7 +4,6 @@
 
 #include "gtk/gobject_ptr.hpp"
 #include "webkitgtk/main_thread.hpp"
-#include "webkitgtk/web_process/guard_protocol.hpp"
 
 namespace moorhaven::webkitgtk {
 
@@ -17,10 +16,6 @@ using gtk::GObjectPtr;
 namespace {
 
 constexpr const char* k_view_key = "moorhaven-web-view";
-
-bool is_web_scheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https";
-}
 
 Headers headers_of(SoupMessageHeaders* soup) {
   Headers headers;
@@ -153,10 +148,7 @@ void HostWebView::attach(WebKitWebView* view, GtkWindow* window) {
 
   if (settings_.visible) gtk_widget_show(GTK_WIDGET(view));
   if (settings_.focused) gtk_widget_grab_focus(GTK_WIDGET(view));
-  if (settings_.start_address) {
-    main_.starting_load = settings_.start_address->href();
-    webkit_web_view_load_uri(view, settings_.start_address->href().c_str());
-  }
+  if (settings_.start_address) start_load(settings_.start_address->href());
 }
 
 void HostWebView::evaluate_script(std::string script) {
@@ -203,170 +195,6 @@ void HostWebView::keep_unanswered(GObjectPtr<WebKitURISchemeRequest> request) {
     fail(unanswered_.front().get());
     unanswered_.pop_front();
   }
-}
-
-// Navigation. WebKitGTK's policy signal does not say which frame navigates, and after a
-// switch of web process the view's address only follows the load at its commit. So the
-// main frame's navigations are judged where each can be placed:
-//  - loads we start ourselves, and link clicks and form submissions that our relay saw
-//    in the top-level document just before, here, before they are requested;
-//  - redirect hops of the main frame's pending load, here, before they are followed
-//    (first the load's own address, when still unjudged: the last unplaced navigation
-//    before the engine reported the load's start);
-//  - every other main-frame request (script, meta refresh, another frame moving the top
-//    page, history) in the web process by the navigation guard, before it leaves; what
-//    the guard would hand out comes back here as a message;
-//  - as a last line, should the guard be missing, the main frame's first response.
-// Child frames load unjudged and hand nothing out: their mail and telephone addresses
-// go on to the guard, which drops them. Other addresses that are not http(s) are judged
-// when asked for, whatever the frame: that only ever refuses them.
-NavigationDecision HostWebView::judge(std::string_view address) {
-  if (!settings_.on_navigation) return NavigationDecision::allow;
-  auto parsed = url::parse(address);
-  // The engine accepts some addresses our parser rejects: refused, never let through
-  // undecided.
-  if (!parsed) return NavigationDecision::refuse;
-  return settings_.on_navigation(*parsed);
-}
-
-gboolean HostWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                       WebKitPolicyDecisionType type, HostWebView* self) {
-  switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      // A middle click asks for a new window, which WebKitGTK leaves to the view: no
-      // window is ever opened for a page, and this one does not go there either.
-      if (webkit_navigation_action_get_navigation_type(action) ==
-              WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-          webkit_navigation_action_get_mouse_button(action) == GDK_BUTTON_MIDDLE) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-      }
-      const bool allowed = self->decide_action(
-          webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
-          webkit_navigation_action_is_redirect(action));
-      allowed ? webkit_policy_decision_use(decision) : webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      // No window is ever opened for a page.
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
-      const char* uri =
-          webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-      const std::string address = uri ? uri : "";
-      if (!self->main_.refused && self->main_.allowed != address) {
-        self->main_.refused = self->judge(address) == NavigationDecision::refuse;
-        if (!self->main_.refused) self->main_.allowed = address;
-      }
-      if (!self->main_.refused) return FALSE;  // the engine's own choice: show or download
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
-bool HostWebView::decide_action(std::string_view address, bool redirect) {
-  // A link click is followed at once by its own navigation, or by none.
-  const std::optional<std::string> top_link = std::exchange(main_.top_link, std::nullopt);
-  const bool placed = top_link == address || (!redirect && main_.starting_load == address) ||
-                      (redirect && main_.provisional);
-  auto parsed = url::parse(address);
-  // Unplaced, it may be a frame's: the guard refuses it if it is the main frame's.
-  if (!parsed) return !placed;
-  if (!is_web_scheme(parsed->scheme())) {
-    // A frame must not hand out mail or telephone addresses: unless this one is known to
-    // be the top-level document's, the guard judges it where the frame is known.
-    if (guard::handed_out_scheme(parsed->scheme()) && !placed) return true;
-    return judge(address) == NavigationDecision::allow;
-  }
-
-  const auto judge_main = [this](std::string_view main_address) {
-    const bool allowed = judge(main_address) == NavigationDecision::allow;
-    if (allowed) main_.allowed = std::string(main_address);
-    return allowed;
-  };
-  if (!redirect && (main_.starting_load == address || top_link == address)) {
-    main_.starting_load.reset();
-    return judge_main(address);
-  }
-  if (redirect && main_.provisional) {
-    if (main_.first_address && main_.allowed != main_.first_address &&
-        !judge_main(*std::exchange(main_.first_address, std::nullopt))) {
-      main_.refused = true;
-      return false;
-    }
-    main_.refused = !judge_main(address);
-    return !main_.refused;
-  }
-  // A frame we cannot place yet: if the main frame's load starts next, it was this one.
-  if (!redirect) main_.last_unplaced = std::string(address);
-  return true;
-}
-
-void HostWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, HostWebView* self) {
-  switch (event) {
-    case WEBKIT_LOAD_STARTED:
-      self->main_.provisional = true;
-      self->main_.refused = false;
-      if (!self->main_.allowed) self->main_.first_address = std::move(self->main_.last_unplaced);
-      self->main_.last_unplaced.reset();
-      return;
-    case WEBKIT_LOAD_COMMITTED:
-      self->main_ = MainLoad{};
-      if (const gchar* shown = webkit_web_view_get_uri(self->view_)) self->shown_ = shown;
-      return;
-    case WEBKIT_LOAD_REDIRECTED:
-    case WEBKIT_LOAD_FINISHED:
-      return;
-  }
-}
-
-gboolean HostWebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri,
-                                     GError* error, HostWebView* self) {
-  self->main_ = MainLoad{};
-  // A navigation the guard refused, or an address the engine cannot show (a mail address
-  // with no guard to hand it out): the page stays as it was, with no error page.
-  if ((failing_uri && std::string_view(failing_uri) == guard::k_refused_address) ||
-      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI))
-    return TRUE;
-  return FALSE;  // the engine's own error page, when it shows one
-}
-
-gboolean HostWebView::on_user_message(WebKitWebView*, WebKitUserMessage* message,
-                                      HostWebView* self) {
-  if (std::string_view(webkit_user_message_get_name(message)) != guard::k_hand_out) return FALSE;
-  GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) return TRUE;
-  // The guard refused a main-frame navigation that the policy hands out. Judged once
-  // more by the handler itself, so only what it hands out ever is, and exactly once:
-  // the refused request never reaches this process's own judging.
-  (void)self->judge(g_variant_get_string(parameters, nullptr));
-  return TRUE;
-}
-
-void HostWebView::on_web_process_terminated(WebKitWebView* view,
-                                            WebKitWebProcessTerminationReason reason,
-                                            HostWebView* self) {
-  // WebKit ends a web process that asks to follow a redirect to a file: address. Seen
-  // from here that is a main-frame load that was under way when its process crashed:
-  // the navigation is refused all the same, and the window shows the site's page it
-  // showed before, in a new process. Only once in a while, so that a page that does this
-  // as it loads ends on the crash page rather than in a loop.
-  const bool loading = self->main_.provisional;
-  self->main_ = MainLoad{};
-  if (reason != WEBKIT_WEB_PROCESS_CRASHED || !loading || self->shown_.empty()) return;
-  const gint64 now = g_get_monotonic_time();
-  if (self->last_restore_ && now - *self->last_restore_ < 5 * G_USEC_PER_SEC) return;
-  self->last_restore_ = now;
-  g_signal_stop_emission_by_name(view, "web-process-terminated");
-  self->main_.starting_load = self->shown_;
-  webkit_web_view_load_uri(view, self->shown_.c_str());
 }
 
 GtkWidget* HostWebView::on_create(WebKitWebView*, WebKitNavigationAction*, HostWebView*) {

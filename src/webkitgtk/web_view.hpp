@@ -1,6 +1,7 @@
 #pragma once
-// One WebKitWebView and everything wired to it: navigation judging, custom schemes,
-// the message channel, close requests and file drops.
+// One WebKitWebView and everything wired to it: navigation tracking
+// (navigation_tracking.cpp), custom schemes, the message channel, close requests and
+// file drops.
 #include <webkit2/webkit2.h>
 
 #include <atomic>
@@ -14,6 +15,11 @@
 #include "platform/platform.hpp"
 
 namespace moorhaven::webkitgtk {
+
+// The address of the program's own pages (a failed load, a crash): no page can navigate
+// there, and no page script is ever added to a document there.
+inline constexpr const char* k_own_page_base = "moorhaven-page://own/";
+inline constexpr const char* k_own_page_pattern = "moorhaven-page://*/*";
 
 class HostWebView final : public WebView, public std::enable_shared_from_this<HostWebView> {
  public:
@@ -33,6 +39,13 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
   // Holds a scheme request its handler chose not to answer, unfinished, while the view
   // lives; past a bound the oldest is failed.
   void keep_unanswered(gtk::GObjectPtr<WebKitURISchemeRequest> request);
+
+  // Where a page of the program's own that stands in for `failing` may send the member
+  // back to: `failing` when it is a web address the policy keeps in the window, else the
+  // last such address the window showed, else nowhere.
+  std::optional<std::string> return_address(std::string_view failing) const;
+  // Shows `html`, a page of the program's own, in place of the page at `stands_for`.
+  void show_own_page(const std::string& html, const char* stands_for);
 
   // The object behind a web view widget, if it is one of ours and still alive.
   static std::shared_ptr<HostWebView> from(WebKitWebView* view);
@@ -62,9 +75,11 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
                                     guint, guint, HostWebView*);
 
   void close_page();
-  NavigationDecision judge(std::string_view address);
+  void start_load(const std::string& address);
+  NavigationDecision judge(std::string_view address, StartedBy by);
   // Whether a navigation the engine asks about may go ahead.
-  bool decide_action(std::string_view address, bool redirect);
+  bool decide_action(std::string_view address, bool redirect, StartedBy by);
+  void remember_gesture(const url::Url& address, StartedBy by);
   void report_drop(DragDropEvent::Kind kind, std::vector<std::string> paths);
   PhysicalPoint to_view_pixels(gint x, gint y) const;
 
@@ -80,12 +95,17 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
     std::optional<std::string> starting_load;  // a load we started ourselves
     std::optional<std::string> top_link;       // a link click in the top-level document
     std::optional<std::string> allowed;        // judged and allowed before it was requested
-    std::optional<std::string> last_unplaced;  // the latest web navigation of no known frame
-    std::optional<std::string> first_address;  // the load's own, when it was not placed
     bool provisional = false;                  // the engine reported the load's start
     bool refused = false;
   } main_;
-  std::string shown_;                   // the address of the main frame's last commit
+  // The last navigation the member started that the guard may judge: the hand-out it
+  // sends back for that address is the member's.
+  struct Gesture {
+    std::string address;
+    gint64 time;
+  };
+  std::optional<Gesture> last_gesture_;
+  std::string last_site_address_;       // the last commit the policy keeps in the window
   std::optional<gint64> last_restore_;  // when a crashed load last brought it back
 
   static constexpr std::size_t k_max_unanswered = 256;

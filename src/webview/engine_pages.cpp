@@ -1,5 +1,6 @@
 #include "webview/engine_pages.hpp"
 
+#include <optional>
 #include <utility>
 
 namespace moorhaven::pages {
@@ -11,9 +12,18 @@ extern const std::string_view load_error_html;
 
 namespace {
 
-// Replaces every `{{name}}` of the template; each value is escaped first.
-std::string fill(std::string_view page,
-                 std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+using Values = std::initializer_list<std::pair<std::string_view, std::optional<std::string_view>>>;
+
+std::optional<std::string_view> value_of(Values values, std::string_view name) {
+  for (const auto& [key, value] : values) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+// Replaces every `{{name}}` of the template with its value, escaped; `{{?name}}…{{/name}}`
+// keeps what it encloses only when `name` has a value.
+std::string fill(std::string_view page, Values values) {
   std::string out;
   out.reserve(page.size() + 256);
   std::size_t at = 0;
@@ -22,11 +32,18 @@ std::string fill(std::string_view page,
     const std::size_t close = open == page.npos ? page.npos : page.find("}}", open + 2);
     if (close == page.npos) break;
     out.append(page, at, open - at);
-    const std::string_view name = page.substr(open + 2, close - open - 2);
-    for (const auto& [key, value] : values) {
-      if (key == name) out += escape_html(value);
-    }
+    std::string_view name = page.substr(open + 2, close - open - 2);
     at = close + 2;
+    if (name.starts_with('/')) continue;
+    if (name.starts_with('?')) {
+      name.remove_prefix(1);
+      if (value_of(values, name)) continue;
+      const std::string end = "{{/" + std::string(name) + "}}";
+      const std::size_t skip = page.find(end, at);
+      at = skip == page.npos ? page.size() : skip + end.size();
+      continue;
+    }
+    if (auto value = value_of(values, name)) out += escape_html(*value);
   }
   out.append(page.substr(std::min(at, page.size())));
   return out;
@@ -61,16 +78,31 @@ std::string escape_html(std::string_view text) {
   return out;
 }
 
-std::string crash_page(Stop why, std::string_view address) {
+std::string shortened(std::string_view text) {
+  if (text.size() <= k_shown_address_bytes) return std::string(text);
+  // Cut where no UTF-8 sequence is split: the head ends, and the tail starts, before a
+  // lead byte.
+  const auto lead = [&](std::size_t at) { return (text[at] & 0xC0) != 0x80; };
+  std::size_t head = k_shown_address_bytes * 2 / 3;
+  while (head > 0 && !lead(head)) --head;
+  std::size_t tail = text.size() - (k_shown_address_bytes - head);
+  while (tail < text.size() && !lead(tail)) ++tail;
+  return std::string(text.substr(0, head)) + "\u2026" + std::string(text.substr(tail));
+}
+
+std::string crash_page(Stop why, std::string_view address, std::optional<std::string_view> reload) {
   const std::string_view detail =
       why == Stop::exceeded_memory
           ? "It was using too much of this computer's memory, so it was stopped."
           : "The part of the app that shows pages ended unexpectedly.";
-  return fill(embedded::crash_html, {{"detail", detail}, {"address", address}});
+  return fill(embedded::crash_html,
+              {{"detail", detail}, {"address", shortened(address)}, {"reload", reload}});
 }
 
-std::string load_error_page(std::string_view address, std::string_view reason) {
-  return fill(embedded::load_error_html, {{"address", address}, {"reason", reason}});
+std::string load_error_page(std::string_view address, std::string_view reason,
+                            std::optional<std::string_view> retry) {
+  return fill(embedded::load_error_html,
+              {{"address", shortened(address)}, {"reason", reason}, {"retry", retry}});
 }
 
 }  // namespace moorhaven::pages

@@ -25,6 +25,9 @@ struct InitScript {
 enum class Theme { light, dark };
 enum class ScrollBarStyle { engine_default, fluent_overlay };
 enum class NavigationDecision { allow, refuse };
+// Who started a navigation: the member by a gesture (a click, a key press), or the page
+// by itself (a script, a refresh, a command, a frame).
+enum class StartedBy { member, page };
 
 struct Proxy {
   enum class Kind { none, http, socks5 } kind = Kind::none;
@@ -37,7 +40,7 @@ struct Rgba {
 };
 
 // Judges a top-level navigation (and each redirect of one) before it starts.
-using NavigationHandler = std::function<NavigationDecision(const url::Url& address)>;
+using NavigationHandler = std::function<NavigationDecision(const url::Url& address, StartedBy by)>;
 
 struct PhysicalPoint {
   int x = 0, y = 0;

@@ -98,8 +98,14 @@ Result<void> HostWebView::register_schemes() {
 void HostWebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
   LPWSTR uri = nullptr;
   const std::string address = SUCCEEDED(args->get_Uri(&uri)) ? take_string(uri) : std::string();
-  const bool allowed = judge_address(address, settings_.on_navigation) == NavigationDecision::allow;
-  if (!allowed) refuse(args);
+  // Only the engine can say that the member started it; unknown counts as the page's.
+  BOOL by_member = FALSE;
+  if (FAILED(args->get_IsUserInitiated(&by_member))) by_member = FALSE;
+  const StartedBy started_by = by_member ? StartedBy::member : StartedBy::page;
+  const auto decide = [&](const url::Url& parsed) {
+    return settings_.on_navigation(parsed, started_by);
+  };
+  if (judge_address(address, decide) != NavigationDecision::allow) refuse(args);
 }
 
 void HostWebView::refuse(ICoreWebView2NavigationStartingEventArgs* args) {

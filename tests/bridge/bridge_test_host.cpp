@@ -190,10 +190,14 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Extension> extensions;
-  extensions.push_back(make_opener_extension([](std::string_view target) -> Result<void> {
+  const auto shell_open = [](std::string_view target) -> Result<void> {
     emit({{"type", "shell_open"}, {"target", target}});
     return {};
-  }));
+  };
+  extensions.push_back(make_opener_extension(
+      shell_open, [shell_open](const url::Url& address, const std::weak_ptr<WebView>&) {
+        return shell_open(address.href());
+      }));
   extensions.push_back(test_extension());
   const Bridge bridge(key, std::move(extensions),
                       grant ? test_tables(remote_pattern) : PermissionTables{},

@@ -30,10 +30,15 @@ class OpenerTest : public ::testing::Test {
 
   std::vector<std::string> opened_;
   Result<void> shell_result_;
-  Extension extension_ = make_opener_extension([this](std::string_view target) {
-    opened_.emplace_back(target);
-    return shell_result_;
-  });
+  Extension extension_ = make_opener_extension(
+      [this](std::string_view target) {
+        opened_.emplace_back(target);
+        return shell_result_;
+      },
+      [this](const url::Url& address, const std::weak_ptr<WebView>&) {
+        opened_.emplace_back(address.href());
+        return shell_result_;
+      });
 };
 
 TEST_F(OpenerTest, OpensUrlsOfTheHandedOutSchemesOnly) {

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 TEST(EnginePages, ShowTheAddressAndReasonAsTextOnly) {
   const std::string hostile = "https://x.example/\"><script>alert(1)</script>?a=1&b='2'";
-  const std::string page = pages::load_error_page(hostile, "Error resolving \"x.example\": <none>");
+  const std::string page =
+      pages::load_error_page(hostile, "Error resolving \"x.example\": <none>", hostile);
   EXPECT_EQ(page.find("<script>alert"), std::string::npos);
   EXPECT_EQ(page.find("{{"), std::string::npos);
   const std::string address =
@@ -27,12 +28,47 @@ TEST(EnginePages, ShowTheAddressAndReasonAsTextOnly) {
   EXPECT_NE(page.find("href=\"" + address + "\""), std::string::npos);
   EXPECT_NE(page.find("Error resolving &quot;x.example&quot;: &lt;none&gt;"), std::string::npos);
 
-  const std::string crashed = pages::crash_page(pages::Stop::crashed, "https://m.example/a#b");
-  const std::string memory = pages::crash_page(pages::Stop::exceeded_memory, "https://m.example/");
+  const std::string crashed =
+      pages::crash_page(pages::Stop::crashed, "https://m.example/a#b", "https://m.example/a#b");
+  const std::string memory =
+      pages::crash_page(pages::Stop::exceeded_memory, "https://m.example/", "https://m.example/");
   EXPECT_NE(crashed.find("href=\"https://m.example/a#b\""), std::string::npos);
   EXPECT_NE(crashed, memory);
   EXPECT_NE(memory.find("memory"), std::string::npos);
   EXPECT_EQ(memory.find("{{"), std::string::npos);
+}
+
+TEST(EnginePages, LinkOnlyWhereTheyAreToldAndShortenLongAddresses) {
+  // A page-chosen address the backend would not link to: shown, never a link.
+  const std::string script = "javascript:document.write('Session expired')";
+  for (const std::string& page : {pages::load_error_page(script, "refused", std::nullopt),
+                                  pages::crash_page(pages::Stop::crashed, script, std::nullopt)}) {
+    EXPECT_EQ(page.find("href="), std::string::npos);
+    EXPECT_EQ(page.find("{{"), std::string::npos);
+    EXPECT_NE(page.find("javascript:document.write(&#39;Session expired&#39;)"), std::string::npos);
+  }
+  // The link goes where it is told, whatever the address shown.
+  const std::string retry = pages::load_error_page(script, "x", "https://m.example/last");
+  EXPECT_NE(retry.find("href=\"https://m.example/last\""), std::string::npos);
+
+  // Long: its start and end with an ellipsis between, never a UTF-8 sequence cut.
+  const std::string long_address =
+      "https://m.example/" + std::string(200, 'a') + "\u00e9\u00e9/end";
+  const std::string shown = pages::shortened(long_address);
+  EXPECT_LE(shown.size(), pages::k_shown_address_bytes + 3);
+  EXPECT_TRUE(shown.starts_with("https://m.example/aaa"));
+  EXPECT_TRUE(shown.ends_with("\u00e9/end"));
+  EXPECT_NE(shown.find("\u2026"), std::string::npos);
+  for (std::size_t cut = 0; cut < long_address.size(); ++cut) {
+    const std::string text = pages::shortened(long_address.substr(0, cut) + std::string(200, 0x7f) +
+                                              "\u00e9" + long_address.substr(cut));
+    // Every byte after an ellipsis starts a well-formed sequence.
+    const std::size_t ellipsis = text.find("\u2026");
+    ASSERT_NE(ellipsis, std::string::npos);
+    EXPECT_NE(static_cast<unsigned char>(text[ellipsis + 3]) & 0xC0, 0x80);
+    EXPECT_NE(static_cast<unsigned char>(text[ellipsis - 1]) & 0xC0, 0xC0);
+  }
+  EXPECT_EQ(pages::shortened("https://m.example/"), "https://m.example/");
 }
 
 TEST(DownloadNames, KeepOnlyAPlainName) {

@@ -210,11 +210,11 @@ TEST(Startup, RunsInOrderAndCreatesTheMainWindowOnce) {
   ASSERT_TRUE(view.on_navigation);
   auto outside = url::parse("https://elsewhere.test/x");
   ASSERT_TRUE(outside);
-  EXPECT_EQ(view.on_navigation(*outside), NavigationDecision::refuse);
+  EXPECT_EQ(view.on_navigation(*outside, StartedBy::page), NavigationDecision::refuse);
   EXPECT_EQ(recorder.calls.back(), "shell_open https://elsewhere.test/x");
   auto inside = url::parse("https://moorhaven.example/");
   ASSERT_TRUE(inside);
-  EXPECT_EQ(view.on_navigation(*inside), NavigationDecision::allow);
+  EXPECT_EQ(view.on_navigation(*inside, StartedBy::page), NavigationDecision::allow);
 }
 
 TEST(Startup, AFaultyRecordStopsBeforeAnythingElse) {

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     settings.data_folder = os::local_app_data_folder().value() + "/moorhaven-backend-host";
     // Deliberately out of alphabetical order: the engine must keep ours.
     settings.init_scripts = {marker("c"), marker("a"), marker("b")};
-    settings.on_navigation = [](const url::Url& address) {
+    settings.on_navigation = [](const url::Url& address, StartedBy) {
       emit({{"event", "navigation"}, {"url", address.href()}});
       return address.hostname() == "127.0.0.1" || address.scheme() == "about"
                  ? NavigationDecision::allow

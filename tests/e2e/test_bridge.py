@@ -1,5 +1,6 @@
 """End-to-end tests of the command bridge in the Linux client: what hostile and careless
 pages get from it, over the custom scheme and over the message channel."""
+import subprocess
 import unittest
 
 from harness import ELSEWHERE, SITE, ClientTest, wait_until
@@ -53,6 +54,22 @@ class BridgeTests(ClientTest):
         self.assertEqual(faults["own"], REFUSED)
         self.assertEqual(faults["warnings"], [])
         self.assertEqual(faults["arrays"], NOT_BYTES)
+
+    def test_a_page_hands_out_one_address_in_a_while_and_the_member_any(self):
+        # A timer sends the window to a mail composer and a browser by turns, every 1 ms.
+        site = self.site("hand_out_flood")
+        client = self.client()
+        window = client.window()
+        self.assertIsNotNone(site.wait_report("flooded", timeout=60))
+        # Only the first went out, without the file the mail address asked to attach.
+        self.assertEqual(self.home.handed_out(), ["mailto:ada@example.com?subject=Hi&body=b"])
+        # The member's click goes out at once all the same.
+        subprocess.run(["xdotool", "mousemove", "--window", str(window), "250", "150", "click", "1"], check=True)
+        member = f"{ELSEWHERE}/elsewhere.html?from=member"
+        self.assertTrue(wait_until(lambda: member in self.home.handed_out(), timeout=15),
+                        f"handed out: {self.home.handed_out()}")
+        self.assertEqual(len(self.home.handed_out()), 2)
+        self.close_and_wait(client)
 
     def test_refused_new_window_links_navigate_the_window(self):
         site = self.site("dead_links")

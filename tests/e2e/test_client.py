@@ -111,7 +111,7 @@ class NavigationTests(ClientTest):
         self.client().window()
         targets = [f"{ELSEWHERE}/elsewhere.html?from=form", f"{ELSEWHERE}/elsewhere.html?from=post"]
         # The two forms are submitted independently: their hand-outs may come in either order.
-        self.assertTrue(wait_until(lambda: sorted(self.home.handed_out()) == targets, timeout=15),
+        self.assertTrue(wait_until(lambda: sorted(self.home.handed_out()) == targets, timeout=40),
                         f"handed out: {self.home.handed_out()}")
         self.assert_stayed(site)
         # Neither the fields nor the posted body ever reached the other host.

@@ -372,6 +372,24 @@ class FailureTests(ClientTest):
         self.assertEqual(site.reports("loaded")[0]["page"], f"{SITE}/scenarios/home.html")
         self.close_and_wait(client)
 
+    def test_refused_redirects_leave_the_page_as_it_was(self):
+        # The page follows its site's redirect to each of these in turn (javascript:, data:,
+        # about:, ftp:, two unknown schemes, a restricted port) and reports after each.
+        site = self.site("refused_redirects")
+        client = self.client()
+        client.window()
+        steps = 7
+        self.assertIsNotNone(site.wait_report("still-here", timeout=60, where=lambda r: r["step"] == steps - 1),
+                             f"the page is gone after step {max([r['step'] for r in site.reports('still-here')], default=None)}")
+        self.assertEqual([r["draft"] for r in site.reports("still-here")], ["half a post"] * steps)
+        self.assertEqual(len(site.reports("loaded")), 1, "the page was loaded again")
+        # No page of the program's own came up whose button would run the refused address.
+        keys("Return")
+        time.sleep(1.0)
+        self.assertEqual(site.reports("page-script-ran"), [])
+        self.assertEqual(self.home.handed_out(), [])
+        self.close_and_wait(client)
+
     def test_page_over_the_memory_limit_is_stopped(self):
         site = self.site("hog")
         client = self.client(MOORHAVEN_WEB_PROCESS_MEMORY_LIMIT_MB="300")

@@ -15,16 +15,11 @@ class GuardTests(ClientTest):
         site = self.site("script_navigation")
         client = self.client()
         client.window()
-        expected = [f"{ELSEWHERE}/elsewhere.html?from={name}" for name in
-                    ("location", "script-get", "script-post", "open", "refresh", "same-origin-frame",
-                     "cross-origin-frame")]
-        expected[0] += "#top"
-        expected.append("http://localhost:47259/unreachable?from=location")
-        self.assertTrue(wait_until(lambda: len(self.home.handed_out()) >= len(expected), timeout=60),
-                        f"handed out: {self.home.handed_out()}")
-        self.assertIsNotNone(site.wait_report("still-here", timeout=40), "the page that navigated is gone")
-        # Each once, in order; the address the parser rejects to nobody.
-        self.assertEqual(self.home.handed_out(), expected)
+        self.assertIsNotNone(site.wait_report("still-here", timeout=60), "the page that navigated is gone")
+        # The page started them all by itself, a second or so apart: the first goes out,
+        # the window's limits hold back the others; the address the parser rejects goes to
+        # nobody.
+        self.assertEqual(self.home.handed_out(), [f"{ELSEWHERE}/elsewhere.html?from=location#top"])
         # No field, no posted body, not even a request reached the other host.
         self.assertEqual(self.elsewhere_pages(site), [])
         self.assertEqual([r for r in site.requests() if "xn--" in r["host"]], [])
@@ -42,6 +37,19 @@ class GuardTests(ClientTest):
         self.assertTrue(wait_until(lambda: self.home.handed_out()))
         time.sleep(1.0)
         self.assertEqual(self.home.handed_out(), ["mailto:top@example.com"])
+        self.close_and_wait(client)
+
+    def test_frame_redirects_during_a_slow_load_hand_out_nothing(self):
+        # While the window waits for a slow page of the site, three frames of the old page
+        # follow redirects to another site, to mailto: and to tel:.
+        site = self.site("frame_redirects")
+        client = self.client()
+        client.window()
+        landed = site.wait_report("landed", timeout=60)
+        self.assertIsNotNone(landed, "the member's own load was dropped")
+        self.assertEqual(landed["via"], "slow")
+        time.sleep(1.0)
+        self.assertEqual(self.home.handed_out(), [])
         self.close_and_wait(client)
 
     def test_middle_click_opens_nothing_and_keeps_the_page(self):

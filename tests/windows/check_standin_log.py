@@ -177,6 +177,13 @@ def main(log_path, render, opened_path, *withheld):
           event(r'event NavigationStarting "ftp://files\.example/x" cancel 1') is not None
           and not any(a.startswith("ftp:") for a in opened), opened)
 
+    first, second = "https://first.example/", "https://second.example/"
+    check("a page's own navigations hand out one address in a while; a click's always go out",
+          event(rf"event NavigationStarting {q(first)} cancel 1") is not None
+          and event(rf"event NavigationStarting {q(second)} cancel 1") is not None
+          and first in opened and second not in opened
+          and "https://third.example/" in opened, opened)
+
     command = re.escape(json.dumps("http://hostcall.localhost/plugin%3Aopener%7Copen_url"))
     answers = [line for line in lines if re.match(rf'event WebResourceRequested "POST" {command} response', line)]
     check("a command request with a wrong key gets no answer",

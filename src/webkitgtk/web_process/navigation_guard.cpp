@@ -8,7 +8,8 @@
 // request here, with the client's own decide_navigation and the site's domain, and a
 // refused one never leaves: its address is swapped for one the engine cannot load, which
 // fails the load and keeps the page. What the policy hands to the system is handed back
-// to the client, which does it; frames never hand anything out.
+// to the client, which does it; frames never hand anything out. Redirect hops are judged
+// here too, for the frame they belong to: the UI process cannot tell whose they are.
 #include <webkit2/webkit-web-extension.h>
 
 #include <string>
@@ -31,8 +32,9 @@ std::string_view without_fragment(std::string_view address) {
 }
 
 // The main frame's address while it loads `address` is `address` itself (the request
-// has no fragment, the frame's address may); a child frame, or a resource of the page,
-// leaves it where it was.
+// has no fragment, the frame's address may), and while it follows a redirect it is still
+// the address that redirected; a child frame, or a resource of the page, leaves it where
+// it was.
 bool for_main_frame(WebKitWebPage* page, std::string_view address) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* main = webkit_web_page_get_main_frame(page);
@@ -52,15 +54,24 @@ void hand_out(WebKitWebPage* page, const std::string& address) {
 gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request,
                          WebKitURIResponse* redirected_response, gpointer) {
   moorhaven::webkitgtk::web_process::note_request(g_extension, page);
-  // Redirect hops the client judges itself, before the engine follows them.
-  if (redirected_response) return FALSE;
   const char* uri = webkit_uri_request_get_uri(request);
   if (!uri) return FALSE;
   const std::string address = uri;
+  // A redirect hop is the main frame's when the main frame is still at the hop before it.
+  const char* main_frame_at = uri;
+  if (redirected_response) main_frame_at = webkit_uri_response_get_uri(redirected_response);
+  if (!main_frame_at) return FALSE;
 
+  // The engine hands over addresses with their scheme in lower case.
+  const std::string_view scheme = std::string_view(address).substr(0, address.find(':'));
   bool refused = false;
   std::string to_hand_out;
-  if (for_main_frame(page, address)) {
+  if (redirected_response && scheme != "http" && scheme != "https" &&
+      !moorhaven::webkitgtk::guard::handed_out_scheme(scheme)) {
+    // A redirect goes to the web, or out to a mail or telephone handler: nowhere else
+    // (data:, about:, javascript:, ...), whatever the frame. Refused here, the page stays.
+    refused = true;
+  } else if (for_main_frame(page, main_frame_at)) {
     refused = moorhaven::judge_address(address, [&](const moorhaven::url::Url& parsed) {
                 return moorhaven::decide_navigation(parsed, g_domain, [&](std::string_view t) {
                   to_hand_out = std::string(t);
@@ -68,11 +79,9 @@ gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request,
                 });
               }) == NavigationDecision::refuse;
   } else {
-    // A frame's mail or telephone address: frames are not judged, so they hand nothing
-    // out, and the engine could not show it anyway.
-    // The engine hands over addresses with their scheme in lower case.
-    refused = moorhaven::webkitgtk::guard::handed_out_scheme(
-        std::string_view(address).substr(0, address.find(':')));
+    // A frame's mail or telephone address, or its redirect hop to one: frames are not
+    // judged, so they hand nothing out, and the engine could not show it anyway.
+    refused = moorhaven::webkitgtk::guard::handed_out_scheme(scheme);
   }
   if (!refused) return FALSE;
   webkit_uri_request_set_uri(request, moorhaven::webkitgtk::guard::k_refused_address);

@@ -4,6 +4,7 @@
 //   {"withhold": "<Interface>"}                no object answers for it (an older runtime);
 //                                              a name com.hpp does not know is an error
 //   {"navigate": "<address>"}                  NavigationStarting, as a click would start it
+//   {"navigate": "<address>", "by_page": true} NavigationStarting that no gesture started
 //   {"request": "<address>", "method": "POST", "headers": {...}, "body": "<text>"}
 //                                              WebResourceRequested, where a filter matches
 //   {"message": "<text>", "source": "<address of the posting document>"}
@@ -128,7 +129,8 @@ void play_from(Ref<WebView> view, std::size_t index) {
   }
   try {
     if (step.contains("navigate")) {
-      view->raise_navigation_starting(to_wide(step["navigate"].get<std::string>()), true);
+      view->raise_navigation_starting(to_wide(step["navigate"].get<std::string>()),
+                                      !step.value("by_page", false));
     } else if (step.contains("request")) {
       const std::wstring key = view->invoke_key();
       ScriptedRequest request{to_wide(step.value("method", "GET")),
