@@ -57,12 +57,6 @@ using GListPtr = std::unique_ptr<GList, ReleaseWith<&g_list_free>>;
 template <class T, auto Release>
 using Owned = std::unique_ptr<T, ReleaseWith<Release>>;
 
-// Signal wiring that keeps the handler's type next to the signal it belongs to.
-template <class Handler>
-gulong connect(gpointer instance, const char* signal, Handler handler, gpointer data) {
-  return g_signal_connect(instance, signal, G_CALLBACK(handler), data);
-}
-
 namespace detail {
 template <class R, class Body>
 R run_guarded(Body&& body) noexcept {
@@ -105,7 +99,8 @@ constexpr auto guard(Lambda) {
   return &detail::GuardedLambda<Lambda>::call;
 }
 
-// Connects `Handler`, guarded, to `signal` of `instance`.
+// Signal wiring that keeps the handler next to the signal it belongs to: connects
+// `Handler`, guarded, to `signal` of `instance`.
 template <auto Handler>
 gulong connect(gpointer instance, const char* signal, gpointer data) {
   return g_signal_connect(instance, signal, G_CALLBACK(guarded<Handler>), data);

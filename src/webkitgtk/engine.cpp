@@ -62,12 +62,12 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
   // The program's own pages get none: no bridge, no key, nothing a link there could use.
   const gchar* const own_pages[] = {k_own_page_pattern, nullptr};
   const Owned<WebKitUserScript, &webkit_user_script_unref> script(
-      world
-          ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                             nullptr, own_pages)
-          : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, own_pages));
+      world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                               nullptr, own_pages)
+            : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                     own_pages));
   webkit_user_content_manager_add_script(manager, script.get());
 }
 
