@@ -72,19 +72,28 @@ void PermissionPrompts::attach(WebKitWebView* view, GtkOverlay* overlay) {
   connect<&on_load_changed>(view, "load-changed", this);
 }
 
+namespace {
+
+void free_origins(GList* origins) {
+  g_list_free_full(origins, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+}
+// A list of security origins, each held.
+using OriginList = gtk::Owned<GList, &free_origins>;
+
+}  // namespace
+
 void PermissionPrompts::on_initialize_notifications(WebKitWebContext* context,
                                                     PermissionPrompts* self) {
   const auto origins = [self](PermissionAnswer answer) {
-    GList* list = nullptr;
+    OriginList list;
     for (const std::string& origin : self->answers_->origins(k_notifications, answer))
-      list = g_list_prepend(list, webkit_security_origin_new_for_uri(origin.c_str()));
+      list.reset(
+          g_list_prepend(list.release(), webkit_security_origin_new_for_uri(origin.c_str())));
     return list;
   };
-  GList* allowed = origins(PermissionAnswer::allow);
-  GList* blocked = origins(PermissionAnswer::block);
-  webkit_web_context_initialize_notification_permissions(context, allowed, blocked);
-  g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
-  g_list_free_full(blocked, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+  const OriginList allowed = origins(PermissionAnswer::allow);
+  const OriginList blocked = origins(PermissionAnswer::block);
+  webkit_web_context_initialize_notification_permissions(context, allowed.get(), blocked.get());
 }
 
 std::optional<PermissionAnswer> PermissionPrompts::remembered(
