@@ -7,9 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/contain.hpp"
 #include "gtk/gobject_ptr.hpp"
-#include "gtk/ui_thread.hpp"
 #include "gtk/window_shell.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webkitgtk/downloads.hpp"
@@ -87,19 +85,16 @@ std::optional<std::filesystem::path> navigation_guard_folder() {
   return std::nullopt;
 }
 
-void on_scheme_request(WebKitURISchemeRequest* request, gpointer scheme) noexcept {
-  gtk::expect_ui_thread("scheme request");
-  contain("scheme request", [&] {
-    WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(request);
-    if (web_view) note_scheme_request(webkit_web_view_get_context(web_view));
-    if (auto view = HostWebView::from(web_view)) {
-      view->handle_scheme_request(request, *static_cast<std::string*>(scheme));
-      return;
-    }
-    const gtk::GErrorPtr error(
-        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "the web view is gone"));
-    webkit_uri_scheme_request_finish_error(request, error.get());
-  });
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer scheme) {
+  WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(request);
+  if (web_view) note_scheme_request(webkit_web_view_get_context(web_view));
+  if (auto view = HostWebView::from(web_view)) {
+    view->handle_scheme_request(request, *static_cast<std::string*>(scheme));
+    return;
+  }
+  const gtk::GErrorPtr error(
+      g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "the web view is gone"));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 // The profile's folder when what the member does is kept there from run to run.
@@ -233,9 +228,9 @@ Result<GObjectPtr<WebKitWebContext>> Engine::web_context(const WebViewSettings& 
   // Custom schemes: secure, or an https page could not reach them (mixed content).
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
   for (const auto& [scheme, handler] : settings.custom_schemes) {
-    webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), &on_scheme_request,
-                                           new std::string(scheme),
-                                           [](gpointer s) { delete static_cast<std::string*>(s); });
+    webkit_web_context_register_uri_scheme(
+        context.get(), scheme.c_str(), gtk::guarded<&on_scheme_request>, new std::string(scheme),
+        [](gpointer s) { delete static_cast<std::string*>(s); });
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   }
