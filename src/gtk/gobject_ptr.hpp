@@ -4,7 +4,11 @@
 #include <glib-object.h>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
+
+#include "core/contain.hpp"
+#include "gtk/ui_thread.hpp"
 
 namespace moorhaven::gtk {
 
@@ -19,6 +23,14 @@ struct GErrorFree {
 };
 struct GBytesUnref {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+// For the other boxed types, each with its own release function.
+template <auto Release>
+struct ReleaseWith {
+  template <class T>
+  void operator()(T* value) const {
+    Release(value);
+  }
 };
 
 // Holds one reference to a GObject.
@@ -39,11 +51,59 @@ GObjectPtr<T> retain(T* object) {
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+using GVariantPtr = std::unique_ptr<GVariant, ReleaseWith<&g_variant_unref>>;
+using GListPtr = std::unique_ptr<GList, ReleaseWith<&g_list_free>>;
+// A value released by `Release`, e.g. Owned<WebKitUserScript, &webkit_user_script_unref>.
+template <class T, auto Release>
+using Owned = std::unique_ptr<T, ReleaseWith<Release>>;
 
-// Signal wiring that keeps the handler's type next to the signal it belongs to.
-template <class Handler>
-gulong connect(gpointer instance, const char* signal, Handler handler, gpointer data) {
-  return g_signal_connect(instance, signal, G_CALLBACK(handler), data);
+namespace detail {
+template <class R, class Body>
+R run_guarded(Body&& body) noexcept {
+  expect_ui_thread("GTK callback");
+  if constexpr (std::is_void_v<R>) {
+    contain("GTK callback", body);
+  } else {
+    // The answer that lets GTK carry on as if the handler were not there.
+    return contain("GTK callback", R{}, body);
+  }
+}
+
+template <auto Handler, class = decltype(Handler)>
+struct Guarded;
+template <auto Handler, class R, class... Args>
+struct Guarded<Handler, R (*)(Args...)> {
+  static R call(Args... args) noexcept {
+    return run_guarded<R>([&] { return Handler(args...); });
+  }
+};
+
+template <class Lambda, class = decltype(&Lambda::operator())>
+struct GuardedLambda;
+template <class Lambda, class R, class... Args>
+struct GuardedLambda<Lambda, R (Lambda::*)(Args...) const> {
+  static R call(Args... args) noexcept {
+    return run_guarded<R>([&] { return Lambda{}(args...); });
+  }
+};
+}  // namespace detail
+
+// `Handler` as GTK and WebKit may call it: on the user-interface thread only, and with an
+// exception it throws logged and stopped there rather than unwinding through C frames.
+template <auto Handler>
+inline constexpr auto guarded = &detail::Guarded<Handler>::call;
+
+// The same for a lambda that captures nothing.
+template <class Lambda>
+constexpr auto guard(Lambda) {
+  return &detail::GuardedLambda<Lambda>::call;
+}
+
+// Signal wiring that keeps the handler next to the signal it belongs to: connects
+// `Handler`, guarded, to `signal` of `instance`.
+template <auto Handler>
+gulong connect(gpointer instance, const char* signal, gpointer data) {
+  return g_signal_connect(instance, signal, G_CALLBACK(guarded<Handler>), data);
 }
 
 }  // namespace moorhaven::gtk

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/ui_thread.hpp"
 #include "gtk/window_shell.hpp"
 #include "platform/platform.hpp"
 #include "webkitgtk/engine.hpp"
@@ -27,6 +28,9 @@ namespace os {
 Result<void> shell_open(std::string_view target) {
   GError* raw = nullptr;
   // Launching is asynchronous: this returns once the handler has been asked to start.
+  // Any thread may ask: the lookup and the start are synchronous and tied to no main
+  // loop, and no launch context (which would belong to the display, and so to the
+  // user-interface thread) is passed.
   if (!g_app_info_launch_default_for_uri(std::string(target).c_str(), nullptr, &raw)) {
     gtk::GErrorPtr error(raw);
     return fail(error ? error->message : "no handler");
@@ -108,6 +112,7 @@ Result<Platform> create_platform(const AppContext& context) {
   // match the window to its entry.
   g_set_prgname(context.config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+  gtk::enter_ui_thread();
   if (const auto& name = context.config.product_name; !name.empty()) {
     gdk_set_program_class(name.c_str());
     // What the desktop shows the member: the sender of notifications (the engine names

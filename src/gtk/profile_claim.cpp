@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "gtk/gobject_ptr.hpp"
 #include "gtk/member_umask.hpp"
 #include "platform/platform.hpp"
 
@@ -149,14 +150,13 @@ Asked ask_for_window(const sockaddr_un& address, socklen_t length, std::chrono::
 
 // Whether a window of this client is still up. Without one the loop is ending.
 bool has_window() {
-  GList* windows = gtk_window_list_toplevels();
+  const gtk::GListPtr windows(gtk_window_list_toplevels());
   bool found = false;
-  for (GList* item = windows; item && !found; item = item->next) {
+  for (GList* item = windows.get(); item && !found; item = item->next) {
     auto* window = GTK_WINDOW(item->data);
     found = gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL &&
             gtk_widget_get_visible(GTK_WIDGET(window));
   }
-  g_list_free(windows);
   return found;
 }
 
@@ -190,7 +190,8 @@ class HeldProfile final : public ProfileClaim {
 
   void serve(std::function<Result<void>()> open_window) override {
     open_window_ = std::move(open_window);
-    source_ = g_unix_fd_add(listener_.get(), G_IO_IN, &HeldProfile::on_incoming, this);
+    source_ =
+        g_unix_fd_add(listener_.get(), G_IO_IN, gtk::guarded<&HeldProfile::on_incoming>, this);
   }
 
  private:
@@ -232,9 +233,9 @@ class HeldProfile final : public ProfileClaim {
       }
       auto& asker = *self->waiting_.emplace_back(std::make_unique<Asker>(self, std::move(peer)));
       if (self->read(asker)) continue;
-      asker.watch = g_unix_fd_add(asker.socket.get(), G_IO_IN, &on_readable, &asker);
-      asker.deadline =
-          g_timeout_add(std::chrono::milliseconds(k_request_time).count(), &on_late, &asker);
+      asker.watch = g_unix_fd_add(asker.socket.get(), G_IO_IN, gtk::guarded<&on_readable>, &asker);
+      asker.deadline = g_timeout_add(std::chrono::milliseconds(k_request_time).count(),
+                                     gtk::guarded<&on_late>, &asker);
     }
   }
 

@@ -21,12 +21,10 @@ constexpr const char* k_host_window_key = "moorhaven-host-window";
 GObjectPtr<GdkPixbuf> pixbuf_from_icon(const WindowIcon& icon) {
   const std::size_t row = std::size_t{icon.width} * 4;
   if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != row * icon.height) return {};
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-                                static_cast<int>(icon.height), static_cast<int>(row));
-  g_bytes_unref(bytes);
-  return adopt(pixbuf);
+  const GBytesPtr bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+  return adopt(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                         static_cast<int>(icon.width),
+                                         static_cast<int>(icon.height), static_cast<int>(row)));
 }
 
 // The work area of the monitor a new window opens on (the primary one, else the first),
@@ -57,7 +55,8 @@ void set_minimum(GtkWindow* window, int width, int height) {
 // A window manager's frame is only known once the window is up. A window that fitted
 // its work area without the frame gives up the frame's size, and its minimum with it.
 gboolean fit_frame(GtkWidget* widget, GdkEvent*, gpointer) {
-  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&fit_frame), nullptr);
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(guarded<&fit_frame>),
+                                       nullptr);
   const auto area = work_area();
   GdkWindow* shown = gtk_widget_get_window(widget);
   if (!area || !shown) return FALSE;
@@ -99,22 +98,21 @@ int Shell::run(std::function<void()> ready) {
   };
   // The first event of the loop: the set-up step. A set-up that leaves no window
   // behind would otherwise keep an empty loop running forever.
-  g_idle_add_full(
-      G_PRIORITY_HIGH,
-      [](gpointer data) -> gboolean {
-        auto* first = static_cast<First*>(data);
-        Shell& shell = *first->shell;
-        shell.in_setup_ = true;
-        first->ready();
-        shell.in_setup_ = false;
-        // Shown only now: the web views made during set-up have started their web
-        // processes, which come up while GTK realizes, maps and draws the windows.
-        for (GtkWindow* window : std::exchange(shell.unshown_, {}))
-          gtk_widget_show(GTK_WIDGET(window));
-        if (shell.open_windows_ == 0) gtk_main_quit();
-        return G_SOURCE_REMOVE;
-      },
-      new First{std::move(ready), this}, [](gpointer data) { delete static_cast<First*>(data); });
+  g_idle_add_full(G_PRIORITY_HIGH, guard([](gpointer data) -> gboolean {
+                    auto* first = static_cast<First*>(data);
+                    Shell& shell = *first->shell;
+                    shell.in_setup_ = true;
+                    first->ready();
+                    shell.in_setup_ = false;
+                    // Shown only now: the web views made during set-up have started their web
+                    // processes, which come up while GTK realizes, maps and draws the windows.
+                    for (GtkWindow* window : std::exchange(shell.unshown_, {}))
+                      gtk_widget_show(GTK_WIDGET(window));
+                    if (shell.open_windows_ == 0) gtk_main_quit();
+                    return G_SOURCE_REMOVE;
+                  }),
+                  new First{std::move(ready), this},
+                  [](gpointer data) { delete static_cast<First*>(data); });
   gtk_main();
   return 0;
 }
@@ -137,7 +135,7 @@ Result<Window*> Shell::create_window(const WindowDescription& description) {
     set_minimum(window, fit(description.min_inner_size->width, room_across),
                 fit(description.min_inner_size->height, room_down));
   }
-  g_signal_connect(window, "map-event", G_CALLBACK(fit_frame), nullptr);
+  connect<&fit_frame>(window, "map-event", nullptr);
   if (icon_) {
     if (auto pixbuf = pixbuf_from_icon(*icon_)) gtk_window_set_icon(window, pixbuf.get());
   }
@@ -145,7 +143,7 @@ Result<Window*> Shell::create_window(const WindowDescription& description) {
   auto* host = new HostWindow(window, description.label);
   g_object_set_data_full(G_OBJECT(window), k_host_window_key, host,
                          [](gpointer data) { delete static_cast<HostWindow*>(data); });
-  connect(window, "destroy", &Shell::on_window_destroyed, this);
+  connect<&Shell::on_window_destroyed>(window, "destroy", this);
   ++open_windows_;
   if (in_setup_) {
     unshown_.push_back(window);

@@ -4,9 +4,13 @@
 // ends with the site's permissions, the one way to reset what the member answered.
 #include <gio/gio.h>
 
+#include "gtk/gobject_ptr.hpp"
 #include "webkitgtk/defaults.hpp"
 
 namespace moorhaven::webkitgtk {
+
+using gtk::guard;
+using gtk::guarded;
 
 namespace {
 
@@ -27,8 +31,8 @@ bool works_here(WebKitContextMenuAction action) {
 // Removes what cannot work, then separators left at an end or next to another, and
 // sub-menus left empty.
 void prune(WebKitContextMenu* menu) {
-  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
-  for (GList* at = items; at; at = at->next) {
+  gtk::GListPtr items(g_list_copy(webkit_context_menu_get_items(menu)));
+  for (GList* at = items.get(); at; at = at->next) {
     auto* item = static_cast<WebKitContextMenuItem*>(at->data);
     WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(item);
     if (submenu) prune(submenu);
@@ -36,17 +40,14 @@ void prune(WebKitContextMenu* menu) {
         (submenu && webkit_context_menu_get_n_items(submenu) == 0))
       webkit_context_menu_remove(menu, item);
   }
-  g_list_free(items);
-
-  items = g_list_copy(webkit_context_menu_get_items(menu));
+  items.reset(g_list_copy(webkit_context_menu_get_items(menu)));
   bool after_separator = true;  // at the start counts as after one
-  for (GList* at = items; at; at = at->next) {
+  for (GList* at = items.get(); at; at = at->next) {
     auto* item = static_cast<WebKitContextMenuItem*>(at->data);
     const bool separator = webkit_context_menu_item_is_separator(item);
     if (separator && after_separator) webkit_context_menu_remove(menu, item);
     after_separator = separator;
   }
-  g_list_free(items);
   if (WebKitContextMenuItem* last = webkit_context_menu_last(menu);
       last && webkit_context_menu_item_is_separator(last))
     webkit_context_menu_remove(menu, last);
@@ -64,19 +65,19 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
                          WebKitHitTestResult* hit, GtkOverlay* overlay) {
   prune(menu);
   if (on_the_page_itself(hit)) {
-    GSimpleAction* action = g_simple_action_new("site-permissions", nullptr);
-    g_object_set_data(G_OBJECT(action), "moorhaven-overlay", overlay);
+    const auto action = gtk::adopt(g_simple_action_new("site-permissions", nullptr));
+    g_object_set_data(G_OBJECT(action.get()), "moorhaven-overlay", overlay);
     g_signal_connect_object(
-        action, "activate", G_CALLBACK(+[](GSimpleAction* self, GVariant*, WebKitWebView* view) {
+        action.get(), "activate",
+        G_CALLBACK(guard([](GSimpleAction* self, GVariant*, WebKitWebView* view) {
           show_site_permissions(
               view, GTK_OVERLAY(g_object_get_data(G_OBJECT(self), "moorhaven-overlay")));
-        }),
+        })),
         view, GConnectFlags(0));
     if (webkit_context_menu_get_n_items(menu) > 0)
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(
-                                         G_ACTION(action), "Site permissions…", nullptr));
-    g_object_unref(action);
+                                         G_ACTION(action.get()), "Site permissions…", nullptr));
   }
   return FALSE;  // the engine shows what is left
 }
@@ -84,7 +85,7 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
 }  // namespace
 
 void attach_context_menu(WebKitWebView* view, GtkOverlay* overlay) {
-  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), overlay);
+  g_signal_connect(view, "context-menu", G_CALLBACK(guarded<&on_context_menu>), overlay);
 }
 
 }  // namespace moorhaven::webkitgtk

@@ -79,21 +79,20 @@ void show_in_folder(const fs::path& file) {
   GCharPtr file_uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
   GCharPtr folder_uri(g_filename_to_uri(file.parent_path().c_str(), nullptr, nullptr));
   if (!file_uri || !folder_uri) return;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  const auto bus = gtk::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) return open_uri(folder_uri.get());
   const gchar* uris[] = {file_uri.get(), nullptr};
-  g_dbus_connection_call(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer folder) {
-        std::unique_ptr<gchar, gtk::GFree> uri(static_cast<gchar*>(folder));
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-        if (reply) return g_variant_unref(reply);
-        open_uri(uri.get());
-      },
-      folder_uri.release());
-  g_object_unref(bus);
+  g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "org.freedesktop.FileManager1", "ShowItems",
+                         g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
+                         nullptr,
+                         gtk::guard([](GObject* source, GAsyncResult* result, gpointer folder) {
+                           const GCharPtr uri(static_cast<gchar*>(folder));
+                           const gtk::GVariantPtr reply(g_dbus_connection_call_finish(
+                               G_DBUS_CONNECTION(source), result, nullptr));
+                           if (!reply) open_uri(uri.get());
+                         }),
+                         folder_uri.release());
 }
 
 }  // namespace moorhaven::webkitgtk

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 using gtk::adopt;
 using gtk::connect;
 using gtk::GCharPtr;
+using gtk::guard;
 using gtk::retain;
 
 namespace {
@@ -49,7 +50,7 @@ void attach_downloads(WebKitWebView* view, GtkOverlay* overlay,
 }
 
 Downloads::Downloads(WebKitWebContext* context) : context_(retain(context)) {
-  connect(context, "download-started", &on_started, this);
+  connect<&on_started>(context, "download-started", this);
 }
 
 Downloads::~Downloads() {
@@ -67,10 +68,10 @@ void Downloads::attach(WebKitWebView* view, GtkOverlay* overlay) {
   view_ = view;
   overlay_ = overlay;
   // Ahead of the engine's own handlers, which come last: they see every press.
-  connect(view, "button-press-event", &on_member_press, this);
-  connect(view, "key-press-event", &on_member_press, this);
-  connect(view, "load-changed", &on_load_changed, this);
-  connect(view, "destroy", &on_view_destroyed, this);
+  connect<&on_member_press>(view, "button-press-event", this);
+  connect<&on_member_press>(view, "key-press-event", this);
+  connect<&on_load_changed>(view, "load-changed", this);
+  connect<&on_view_destroyed>(view, "destroy", this);
 }
 
 gboolean Downloads::on_member_press(GtkWidget*, GdkEvent* event, Downloads* self) {
@@ -113,23 +114,23 @@ GtkWidget* Downloads::bar() {
   gtk_label_set_xalign(GTK_LABEL(more_), 0);
   gtk_box_pack_start(GTK_BOX(footer_), more_, TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(footer_),
-                   mnemonic_button("_Clear all", G_CALLBACK(+[](GtkButton*, Downloads* self) {
+                   mnemonic_button("_Clear all", G_CALLBACK(guard([](GtkButton*, Downloads* self) {
                                      std::vector<Row*> shown;
                                      for (Row& row : self->rows_)
                                        if (!row.held) shown.push_back(&row);
                                      for (Row* row : shown) self->remove_row(*row);
-                                   }),
+                                   })),
                                    this),
                    FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(bar_), footer_, FALSE, FALSE, 0);
   gtk_overlay_add_overlay(overlay_, bar_);
   gtk_widget_show_all(bar_);
   // Gone with the overlay, e.g. when the window closes.
-  g_signal_connect(bar_, "destroy", G_CALLBACK(+[](GtkWidget*, Downloads* self) {
+  g_signal_connect(bar_, "destroy", G_CALLBACK(guard([](GtkWidget*, Downloads* self) {
                      self->bar_ = self->rows_box_ = self->footer_ = self->more_ = nullptr;
                      self->question_ = nullptr;
                      for (Row& row : self->rows_) row.widget = nullptr;
-                   }),
+                   })),
                    this);
   return bar_;
 }
@@ -174,10 +175,10 @@ void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, Download
     held = page.answer == Page::Answer::none && std::exchange(page.used_free, true);
   }
   Row& row = self->add_row(download, held);
-  connect(download, "decide-destination", &on_decide_destination, &row);
-  connect(download, "received-data", &on_received_data, &row);
-  connect(download, "failed", &on_failed, &row);
-  connect(download, "finished", &on_finished, &row);
+  connect<&on_decide_destination>(download, "decide-destination", &row);
+  connect<&on_received_data>(download, "received-data", &row);
+  connect<&on_failed>(download, "failed", &row);
+  connect<&on_finished>(download, "finished", &row);
   if (held) self->ask();
 }
 
@@ -190,12 +191,12 @@ void Downloads::ask() {
     GtkWidget* widget = gtk_button_new_with_mnemonic(text);
     g_object_set_data(G_OBJECT(widget), "moorhaven-answer",
                       GINT_TO_POINTER(answer == Page::Answer::allow));
-    g_signal_connect(widget, "clicked", G_CALLBACK(+[](GtkButton* clicked, Downloads* self) {
+    g_signal_connect(widget, "clicked", G_CALLBACK(guard([](GtkButton* clicked, Downloads* self) {
                        if (!self->presses_.take()) return;
                        self->answer(g_object_get_data(G_OBJECT(clicked), "moorhaven-answer")
                                         ? Page::Answer::allow
                                         : Page::Answer::block);
-                     }),
+                     })),
                      this);
     gtk_box_pack_end(GTK_BOX(question_), widget, FALSE, FALSE, 0);
   };
@@ -245,18 +246,19 @@ void Downloads::build_widget(Row& row) {
   gtk_label_set_line_wrap(GTK_LABEL(row.status), TRUE);
   row.progress = gtk_progress_bar_new();
   row.open =
-      mnemonic_button("_Open", G_CALLBACK(+[](GtkButton*, Row* row) {
+      mnemonic_button("_Open", G_CALLBACK(guard([](GtkButton*, Row* row) {
                         GCharPtr uri(g_filename_to_uri(row->destination.c_str(), nullptr, nullptr));
                         if (uri) open_uri(uri.get());
-                      }),
+                      })),
                       &row);
   row.show = mnemonic_button(
       "Show in _folder",
-      G_CALLBACK(+[](GtkButton*, Row* row) { show_in_folder(row->destination); }), &row);
+      G_CALLBACK(guard([](GtkButton*, Row* row) { show_in_folder(row->destination); })), &row);
   GtkWidget* close = gtk_button_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_BUTTON);
   gtk_widget_set_tooltip_text(close, "Close");
   g_signal_connect(close, "clicked",
-                   G_CALLBACK(+[](GtkButton*, Row* row) { row->owner->remove_row(*row); }), &row);
+                   G_CALLBACK(guard([](GtkButton*, Row* row) { row->owner->remove_row(*row); })),
+                   &row);
 
   gtk_grid_attach(GTK_GRID(row.widget), row.name, 0, 0, 1, 1);
   gtk_grid_attach(GTK_GRID(row.widget), row.status, 0, 1, 1, 1);
@@ -364,10 +366,9 @@ std::optional<std::string> cut_short(WebKitDownload* download) {
 void Downloads::on_finished(WebKitDownload* download, Row* row) {
   if (row->failed) return;
   if (const auto why = cut_short(download)) {
-    GError* error =
-        g_error_new_literal(WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK, why->c_str());
-    on_failed(download, error, row);
-    g_error_free(error);
+    const gtk::GErrorPtr error(
+        g_error_new_literal(WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK, why->c_str()));
+    on_failed(download, error.get(), row);
     return;
   }
   row->done = true;

@@ -10,6 +10,7 @@
 // Nothing reloads by itself: the member decides.
 #include <string>
 
+#include "gtk/gobject_ptr.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webkitgtk/web_view.hpp"
 #include "webview/engine_pages.hpp"
@@ -66,8 +67,8 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 }  // namespace
 
 void attach_failure_pages(WebKitWebView* view) {
-  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  gtk::connect<&on_load_failed>(view, "load-failed", nullptr);
+  gtk::connect<&on_web_process_terminated>(view, "web-process-terminated", nullptr);
 }
 
 }  // namespace moorhaven::webkitgtk

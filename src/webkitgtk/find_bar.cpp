@@ -8,6 +8,7 @@ namespace moorhaven::webkitgtk {
 
 using gtk::connect;
 using gtk::GCharPtr;
+using gtk::guard;
 
 namespace {
 
@@ -36,13 +37,14 @@ FindBar::FindBar(WebKitWebView* view, GtkOverlay* overlay)
   gtk_widget_show(entry_);
   gtk_widget_show(count_);
 
-  connect(entry_, "changed", &on_changed, this);
-  connect(entry_, "key-press-event", &on_key, this);
-  connect(controller_.get(), "counted-matches", &on_counted, this);
-  connect(controller_.get(), "failed-to-find-text", &on_failed, this);
+  connect<&on_changed>(entry_, "changed", this);
+  connect<&on_key>(entry_, "key-press-event", this);
+  connect<&on_counted>(controller_.get(), "counted-matches", this);
+  connect<&on_failed>(controller_.get(), "failed-to-find-text", this);
   // Gone with the overlay, e.g. when the window closes.
   g_signal_connect(bar_, "destroy",
-                   G_CALLBACK(+[](GtkWidget*, FindBar* self) { self->bar_ = nullptr; }), this);
+                   G_CALLBACK(guard([](GtkWidget*, FindBar* self) { self->bar_ = nullptr; })),
+                   this);
   gtk_overlay_add_overlay(overlay, bar_);
 }
 

@@ -14,6 +14,8 @@
 
 namespace moorhaven::webkitgtk {
 
+using gtk::guarded;
+
 namespace {
 
 constexpr const char* k_find_bar_key = "moorhaven-find-bar";
@@ -71,10 +73,9 @@ void print(WebKitWebView* view) {
     g_weak_ref_clear(weak);
     delete weak;
     if (!alive) return;
-    WebKitPrintOperation* operation = webkit_print_operation_new(alive);
-    webkit_print_operation_run_dialog(operation, window);
-    g_object_unref(operation);
-    g_object_unref(alive);
+    const auto held = gtk::adopt(alive);
+    const auto operation = gtk::adopt(webkit_print_operation_new(alive));
+    webkit_print_operation_run_dialog(operation.get(), window);
   });
 }
 
@@ -125,10 +126,10 @@ void on_history_key(WebKitUserContentManager*, WebKitJavascriptResult* result,
 
 void attach_keys(WebKitWebView* view, GtkOverlay* overlay) {
   keep_with(view, k_find_bar_key, std::make_unique<FindBar>(view, overlay));
-  g_signal_connect_after(view, "key-press-event", G_CALLBACK(on_key), nullptr);
+  g_signal_connect_after(view, "key-press-event", G_CALLBACK(guarded<&on_key>), nullptr);
   g_signal_connect_object(webkit_web_view_get_user_content_manager(view),
-                          "script-message-received::hostHistoryKeys", G_CALLBACK(on_history_key),
-                          view, GConnectFlags(0));
+                          "script-message-received::hostHistoryKeys",
+                          G_CALLBACK(guarded<&on_history_key>), view, GConnectFlags(0));
 }
 
 }  // namespace moorhaven::webkitgtk

@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+#include "gtk/gobject_ptr.hpp"
+
 namespace moorhaven::webkitgtk {
 
 namespace detail {
@@ -20,14 +22,14 @@ inline void drop(gpointer work) {
 // Runs `work` on the main thread: at once when called there, else as soon as the loop
 // gets to it.
 inline void run_on_main(std::function<void()> work) {
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, &detail::run_once,
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, gtk::guarded<&detail::run_once>,
                              new std::function<void()>(std::move(work)), &detail::drop);
 }
 
 // Runs `work` on the main thread once the current event has been handled.
 inline void run_on_idle(std::function<void()> work) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, &detail::run_once, new std::function<void()>(std::move(work)),
-                  &detail::drop);
+  g_idle_add_full(G_PRIORITY_DEFAULT, gtk::guarded<&detail::run_once>,
+                  new std::function<void()>(std::move(work)), &detail::drop);
 }
 
 }  // namespace moorhaven::webkitgtk

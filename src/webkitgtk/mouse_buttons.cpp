@@ -1,8 +1,11 @@
 // The mouse's back and forward buttons move through the window's history, as they do
 // on Windows. Left to WebKitGTK, a press of either over a link follows the link.
+#include "gtk/gobject_ptr.hpp"
 #include "webkitgtk/defaults.hpp"
 
 namespace moorhaven::webkitgtk {
+
+using gtk::guarded;
 
 namespace {
 
@@ -25,8 +28,8 @@ gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer) {
 
 void attach_mouse_buttons(WebKitWebView* view) {
   // Ahead of the engine's own handling, which comes last.
-  g_signal_connect(view, "button-press-event", G_CALLBACK(&on_button), nullptr);
-  g_signal_connect(view, "button-release-event", G_CALLBACK(&on_button), nullptr);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(guarded<&on_button>), nullptr);
+  g_signal_connect(view, "button-release-event", G_CALLBACK(guarded<&on_button>), nullptr);
 }
 
 }  // namespace moorhaven::webkitgtk

@@ -53,11 +53,8 @@ void HostWebView::show_own_page(const std::string& html, const char* stands_for)
 
 NavigationDecision HostWebView::judge(std::string_view address, StartedBy by) {
   if (!settings_.on_navigation) return NavigationDecision::allow;
-  auto parsed = url::parse(address);
-  // The engine accepts some addresses our parser rejects: refused, never let through
-  // undecided.
-  if (!parsed) return NavigationDecision::refuse;
-  return settings_.on_navigation(*parsed, by);
+  return judge_address(address,
+                       [&](const url::Url& parsed) { return settings_.on_navigation(parsed, by); });
 }
 
 std::optional<std::string> HostWebView::return_address(std::string_view failing) const {

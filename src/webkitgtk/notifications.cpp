@@ -19,6 +19,7 @@ namespace moorhaven::webkitgtk {
 using gtk::adopt;
 using gtk::connect;
 using gtk::GObjectPtr;
+using gtk::guarded;
 using gtk::retain;
 
 namespace {
@@ -29,9 +30,9 @@ constexpr const char* k_path = "/org/freedesktop/Notifications";
 class Shown {
  public:
   explicit Shown(WebKitWebView* view) : view_(view), cancel_(adopt(g_cancellable_new())) {
-    connect(view, "show-notification", &on_show, this);
-    connect(view, "load-changed", &on_load_changed, this);
-    connect(view, "destroy", &on_destroy, this);
+    connect<&on_show>(view, "show-notification", this);
+    connect<&on_load_changed>(view, "load-changed", this);
+    connect<&on_destroy>(view, "destroy", this);
   }
   ~Shown() {
     close_all();
@@ -50,7 +51,7 @@ class Shown {
       if (!self->bus_) return FALSE;  // the engine's own way, which has no bus either
       self->subscription_ = g_dbus_connection_signal_subscribe(
           self->bus_.get(), nullptr, k_service, nullptr, k_path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-          &on_signal, self, nullptr);
+          guarded<&on_signal>, self, nullptr);
     }
     GVariantBuilder actions, hints;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
@@ -65,8 +66,8 @@ class Shown {
         self->bus_.get(), k_service, k_path, k_service, "Notify",
         g_variant_new("(susssasa{sv}i)", g_get_application_name(), 0u, "", title ? title : "",
                       body ? body : "", &actions, &hints, -1),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, self->cancel_.get(), &on_notified,
-        new Pending{self, retain(notification)});
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, self->cancel_.get(),
+        guarded<&on_notified>, new Pending{self, retain(notification)});
     return TRUE;
   }
 
@@ -77,18 +78,16 @@ class Shown {
 
   static void on_notified(GObject* bus, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
-    if (!reply) {
-      g_error_free(error);  // cancelled with its view, or no service: nothing is shown
-      return;
-    }
+    GError* raw = nullptr;
+    const gtk::GVariantPtr reply(
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw));
+    const gtk::GErrorPtr error(raw);
+    if (!reply) return;  // cancelled with its view, or no service: nothing is shown
     guint32 id = 0;
-    g_variant_get(reply, "(u)", &id);
-    g_variant_unref(reply);
+    g_variant_get(reply.get(), "(u)", &id);
     Shown* self = pending->self;
     WebKitNotification* notification = pending->notification.get();
-    connect(notification, "closed", &on_closed_by_page, self);
+    connect<&on_closed_by_page>(notification, "closed", self);
     self->shown_.insert_or_assign(id, std::move(pending->notification));
   }
 

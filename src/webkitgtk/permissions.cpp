@@ -8,6 +8,7 @@ namespace moorhaven::webkitgtk {
 
 using gtk::connect;
 using gtk::GCharPtr;
+using gtk::guard;
 using gtk::retain;
 
 namespace {
@@ -50,7 +51,7 @@ PermissionPrompts::PermissionPrompts(WebKitWebContext* context,
     : context_(retain(context)), answers_(permission_answers(context, std::move(answers_file))) {
   // Pages read Notification.permission without asking, so each new web process learns
   // the remembered answers before its first page.
-  connect(context, "initialize-notification-permissions", &on_initialize_notifications, this);
+  connect<&on_initialize_notifications>(context, "initialize-notification-permissions", this);
 }
 
 PermissionPrompts::~PermissionPrompts() {
@@ -66,24 +67,33 @@ PermissionPrompts::~PermissionPrompts() {
 void PermissionPrompts::attach(WebKitWebView* view, GtkOverlay* overlay) {
   view_ = view;
   overlay_ = overlay;
-  connect(view, "permission-request", &on_request, this);
-  connect(view, "query-permission-state", &on_query, this);
-  connect(view, "load-changed", &on_load_changed, this);
+  connect<&on_request>(view, "permission-request", this);
+  connect<&on_query>(view, "query-permission-state", this);
+  connect<&on_load_changed>(view, "load-changed", this);
 }
+
+namespace {
+
+void free_origins(GList* origins) {
+  g_list_free_full(origins, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+}
+// A list of security origins, each held.
+using OriginList = gtk::Owned<GList, &free_origins>;
+
+}  // namespace
 
 void PermissionPrompts::on_initialize_notifications(WebKitWebContext* context,
                                                     PermissionPrompts* self) {
   const auto origins = [self](PermissionAnswer answer) {
-    GList* list = nullptr;
+    OriginList list;
     for (const std::string& origin : self->answers_->origins(k_notifications, answer))
-      list = g_list_prepend(list, webkit_security_origin_new_for_uri(origin.c_str()));
+      list.reset(
+          g_list_prepend(list.release(), webkit_security_origin_new_for_uri(origin.c_str())));
     return list;
   };
-  GList* allowed = origins(PermissionAnswer::allow);
-  GList* blocked = origins(PermissionAnswer::block);
-  webkit_web_context_initialize_notification_permissions(context, allowed, blocked);
-  g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
-  g_list_free_full(blocked, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+  const OriginList allowed = origins(PermissionAnswer::allow);
+  const OriginList blocked = origins(PermissionAnswer::block);
+  webkit_web_context_initialize_notification_permissions(context, allowed.get(), blocked.get());
 }
 
 std::optional<PermissionAnswer> PermissionPrompts::remembered(
@@ -211,12 +221,12 @@ void PermissionPrompts::show_next() {
     g_object_set_data(G_OBJECT(widget), "moorhaven-answer",
                       GINT_TO_POINTER(answer == PermissionAnswer::allow));
     g_signal_connect(widget, "clicked",
-                     G_CALLBACK(+[](GtkButton* clicked, PermissionPrompts* self) {
+                     G_CALLBACK(guard([](GtkButton* clicked, PermissionPrompts* self) {
                        if (!self->presses_.take()) return;
                        self->answer(g_object_get_data(G_OBJECT(clicked), "moorhaven-answer")
                                         ? PermissionAnswer::allow
                                         : PermissionAnswer::block);
-                     }),
+                     })),
                      this);
     gtk_box_pack_end(GTK_BOX(box), widget, FALSE, FALSE, 0);
   };
@@ -228,7 +238,8 @@ void PermissionPrompts::show_next() {
   // Gone with the overlay, e.g. when the window closes.
   g_signal_connect(
       box, "destroy",
-      G_CALLBACK(+[](GtkWidget*, PermissionPrompts* self) { self->prompt_ = nullptr; }), this);
+      G_CALLBACK(guard([](GtkWidget*, PermissionPrompts* self) { self->prompt_ = nullptr; })),
+      this);
   gtk_overlay_add_overlay(overlay_, box);
   gtk_widget_show_all(box);
 }

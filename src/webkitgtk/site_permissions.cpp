@@ -13,6 +13,7 @@
 namespace moorhaven::webkitgtk {
 
 using gtk::GCharPtr;
+using gtk::guard;
 
 namespace {
 
@@ -78,12 +79,12 @@ class Panel {
     gtk_widget_set_halign(buttons, GTK_ALIGN_END);
     GtkWidget* close_button = gtk_button_new_with_mnemonic("_Close");
     g_signal_connect_swapped(close_button, "clicked",
-                             G_CALLBACK(+[](Panel* self) { self->close(); }), this);
+                             G_CALLBACK(guard([](Panel* self) { self->close(); })), this);
     GtkWidget* focused = close_button;
     if (!remembered.empty()) {
       GtkWidget* reset = gtk_button_new_with_mnemonic("_Reset permissions");
-      g_signal_connect_swapped(reset, "clicked", G_CALLBACK(+[](Panel* self) { self->reset(); }),
-                               this);
+      g_signal_connect_swapped(reset, "clicked",
+                               G_CALLBACK(guard([](Panel* self) { self->reset(); })), this);
       gtk_box_pack_start(GTK_BOX(buttons), reset, FALSE, FALSE, 0);
       focused = reset;
     }
@@ -91,14 +92,15 @@ class Panel {
     gtk_box_pack_start(GTK_BOX(box_), buttons, FALSE, FALSE, 0);
 
     g_signal_connect(box_, "key-press-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, Panel* self) -> gboolean {
+                     G_CALLBACK(guard([](GtkWidget*, GdkEventKey* event, Panel* self) -> gboolean {
                        if (event->keyval != GDK_KEY_Escape) return FALSE;
                        self->close();
                        return TRUE;
-                     }),
+                     })),
                      this);
     g_signal_connect(box_, "destroy",
-                     G_CALLBACK(+[](GtkWidget*, Panel* self) { self->box_ = nullptr; }), this);
+                     G_CALLBACK(guard([](GtkWidget*, Panel* self) { self->box_ = nullptr; })),
+                     this);
     gtk_overlay_add_overlay(overlay_, box_);
     gtk_widget_show_all(box_);
     gtk_widget_grab_focus(focused);

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "gtk/gobject_ptr.hpp"
 #include "webkitgtk/defaults.hpp"
 
 namespace moorhaven::webkitgtk {
+
+using gtk::guarded;
 
 namespace {
 
@@ -45,14 +48,15 @@ void enable_once(WebKitWebView* view) {
 // The caret is in editable text exactly when pasting is possible.
 void on_editor_state_changed(WebKitEditorState* state, WebKitWebView* view) {
   if (!webkit_editor_state_is_paste_available(state)) return;
-  g_signal_handlers_disconnect_by_func(state, reinterpret_cast<gpointer>(&on_editor_state_changed),
-                                       view);
+  g_signal_handlers_disconnect_by_func(
+      state, reinterpret_cast<gpointer>(guarded<&on_editor_state_changed>), view);
   enable_once(view);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&on_load_changed), nullptr);
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(guarded<&on_load_changed>),
+                                       nullptr);
   enable_once(view);
 }
 
@@ -67,9 +71,9 @@ void enable_spelling_when_editing(WebKitWebView* view) {
   // Looked up on the object: a class has its signals only once an instance exists.
   WebKitEditorState* state = webkit_web_view_get_editor_state(view);
   if (g_signal_lookup("changed", G_OBJECT_TYPE(state)) != 0) {
-    g_signal_connect(state, "changed", G_CALLBACK(&on_editor_state_changed), view);
+    g_signal_connect(state, "changed", G_CALLBACK(guarded<&on_editor_state_changed>), view);
   } else {
-    g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(guarded<&on_load_changed>), nullptr);
   }
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-// One WebKitWebView and everything wired to it: navigation tracking
-// (navigation_tracking.cpp), custom schemes, the message channel, close requests and
-// file drops.
+// One WebKitWebView and everything wired to it, each concern in a file of its own:
+// navigation tracking (navigation_tracking.cpp), custom schemes (scheme_handling.cpp),
+// the message channel (message_channel.cpp), file drops (file_drops.cpp); the signals,
+// close requests and the view's end in web_view.cpp.
 #include <webkit2/webkit2.h>
 
-#include <atomic>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "gtk/gobject_ptr.hpp"
 #include "platform/platform.hpp"
+#include "webview/scheme_requests.hpp"
 
 namespace moorhaven::webkitgtk {
 
@@ -36,9 +36,6 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
 
   // Entry of the context's scheme callback.
   void handle_scheme_request(WebKitURISchemeRequest* request, const std::string& scheme);
-  // Holds a scheme request its handler chose not to answer, unfinished, while the view
-  // lives; past a bound the oldest is failed.
-  void keep_unanswered(gtk::GObjectPtr<WebKitURISchemeRequest> request);
 
   // Where a page of the program's own that stands in for `failing` may send the member
   // back to: `failing` when it is a web address the policy keeps in the window, else the
@@ -108,8 +105,9 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
   std::string last_site_address_;       // the last commit the policy keeps in the window
   std::optional<gint64> last_restore_;  // when a crashed load last brought it back
 
-  static constexpr std::size_t k_max_unanswered = 256;
-  std::deque<gtk::GObjectPtr<WebKitURISchemeRequest>> unanswered_;
+  // Scheme requests from the handler's call until their answer (main thread only).
+  struct SchemeTicket;
+  SchemeRequests<gtk::GObjectPtr<WebKitURISchemeRequest>> scheme_requests_;
 
   // File drops: from the first motion of a drag until its drop or leave.
   struct Drag {

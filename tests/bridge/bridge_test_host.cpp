@@ -24,6 +24,7 @@
 #include "bridge/bridge.hpp"
 #include "context/content_server.hpp"
 #include "context/content_table.hpp"
+#include "fake_web_view.hpp"
 #include "opener/opener.hpp"
 
 namespace {
@@ -78,15 +79,6 @@ std::string base64_decode(std::string_view text) {
   }
   return out;
 }
-
-class PrintingWebView : public WebView {
- public:
-  std::string_view label() const override { return "main"; }
-  std::string_view window_label() const override { return "main"; }
-  void evaluate_script(std::string script) override {
-    emit({{"type", "eval"}, {"script", std::move(script)}});
-  }
-};
 
 // Commands for the browser tests: echo hands back its payload, bytes answers raw bytes
 // (its own bytes payload, or {"values":[…]}), big answers {"data":"xxx…"} whose JSON
@@ -207,7 +199,9 @@ int main(int argc, char** argv) {
   const ContentTable content = builtin_content_table();
   // Outlives main's locals: replies still running when input ends are printed as the
   // task pool drains at exit.
-  static const auto view = std::make_shared<PrintingWebView>();
+  static const auto view = std::make_shared<testing::FakeWebView>([](std::string script) {
+    emit({{"type", "eval"}, {"script", std::move(script)}});
+  });
 
   std::string line;
   while (std::getline(std::cin, line)) {
