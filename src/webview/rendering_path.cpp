@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
+
+#include "core/ascii.hpp"
 
 namespace moorhaven {
 
 namespace {
-
-bool same_letters(std::string_view a, std::string_view b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 // The setting as it can be shown on one line: printable ASCII, the rest as <0xXX>.
 std::string shown(std::string_view text) {
@@ -39,8 +35,7 @@ bool is_software_renderer(std::string_view renderer) {
   static constexpr std::array<std::string_view, 6> k_software = {
       "llvmpipe", "softpipe",    "software rasterizer",
       "swrast",   "swiftshader", "basic render driver"};
-  std::string lower(renderer);
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = to_ascii_lower(renderer);
   return std::ranges::any_of(
       k_software, [&](std::string_view name) { return lower.find(name) != std::string::npos; });
 }
@@ -60,15 +55,15 @@ DriverKind kind_of_driver(std::string_view driver) {
 RenderingDecision choose_rendering_path(std::optional<std::string_view> setting, GpuFacts& facts) {
   RenderingDecision decision;
   const std::string_view asked = setting.value_or("");
-  if (same_letters(asked, "on")) {
+  if (equals_ignoring_ascii_case(asked, "on")) {
     decision.path = RenderingPath::accelerated;
     return decision;
   }
-  if (same_letters(asked, "off")) {
+  if (equals_ignoring_ascii_case(asked, "off")) {
     decision.path = RenderingPath::software;
     return decision;
   }
-  if (!asked.empty() && !same_letters(asked, "auto")) {
+  if (!asked.empty() && !equals_ignoring_ascii_case(asked, "auto")) {
     decision.notes.push_back(std::string(k_acceleration_variable) + ": unknown value \"" +
                              shown(asked) + "\" (auto, on or off); using auto");
   }
