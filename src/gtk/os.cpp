@@ -12,10 +12,7 @@
 #include <string>
 
 #include "gtk/gobject_ptr.hpp"
-#include "gtk/ui_thread.hpp"
-#include "gtk/window_shell.hpp"
 #include "platform/platform.hpp"
-#include "webkitgtk/engine.hpp"
 
 namespace moorhaven {
 
@@ -102,33 +99,6 @@ std::optional<WindowIcon> load_default_window_icon() {
     std::memcpy(icon.rgba.data() + y * row, pixels + std::size_t(y) * stride, row);
   }
   return icon;
-}
-
-Result<Platform> create_platform(const AppContext& context) {
-  // The desktop entry is named after the identifier. As the program's name (set before GTK
-  // starts) it becomes the window's Wayland application id and the instance part of its
-  // X11 WM_CLASS; the class part is the product name, the entry's StartupWMClass, set
-  // after, since GTK derives the class from the name while it starts. Docks and menus then
-  // match the window to its entry.
-  g_set_prgname(context.config.identifier.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
-  gtk::enter_ui_thread();
-  if (const auto& name = context.config.product_name; !name.empty()) {
-    gdk_set_program_class(name.c_str());
-    // What the desktop shows the member: the sender of notifications (the engine names
-    // them after the application) and the application in the accessibility tree. GTK
-    // names the tree's root after the program's name whatever name the root is given, and
-    // that name must stay the identifier, so the root's class is told to ask for the
-    // application's name instead.
-    g_set_application_name(name.c_str());
-    ATK_OBJECT_GET_CLASS(atk_get_root())->get_name = [](AtkObject*) -> const gchar* {
-      return g_get_application_name();
-    };
-  }
-  Platform platform;
-  platform.shell = std::make_unique<gtk::Shell>(context.default_window_icon);
-  platform.engine = std::make_unique<webkitgtk::Engine>();
-  return platform;
 }
 
 }  // namespace os

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/ui_thread.hpp"
 
 namespace moorhaven::gtk {
 
@@ -157,6 +158,30 @@ void Shell::on_window_destroyed(GtkWidget* window, Shell* shell) {
   std::erase(shell->unshown_, GTK_WINDOW(window));
   // No window left: nothing in the program objects to ending.
   if (--shell->open_windows_ == 0) gtk_main_quit();
+}
+
+Result<std::unique_ptr<Shell>> start_shell(const AppContext& context) {
+  // The desktop entry is named after the identifier. As the program's name (set before GTK
+  // starts) it becomes the window's Wayland application id and the instance part of its
+  // X11 WM_CLASS; the class part is the product name, the entry's StartupWMClass, set
+  // after, since GTK derives the class from the name while it starts. Docks and menus then
+  // match the window to its entry.
+  g_set_prgname(context.config.identifier.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+  enter_ui_thread();
+  if (const auto& name = context.config.product_name; !name.empty()) {
+    gdk_set_program_class(name.c_str());
+    // What the desktop shows the member: the sender of notifications (the engine names
+    // them after the application) and the application in the accessibility tree. GTK
+    // names the tree's root after the program's name whatever name the root is given, and
+    // that name must stay the identifier, so the root's class is told to ask for the
+    // application's name instead.
+    g_set_application_name(name.c_str());
+    ATK_OBJECT_GET_CLASS(atk_get_root())->get_name = [](AtkObject*) -> const gchar* {
+      return g_get_application_name();
+    };
+  }
+  return std::make_unique<Shell>(context.default_window_icon);
 }
 
 }  // namespace moorhaven::gtk

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,5 +45,10 @@ class Shell final : public WindowShell {
   bool in_setup_ = false;
   std::vector<GtkWindow*> unshown_;
 };
+
+// Starts GTK on the display as this program (its name and class, which the desktop
+// matches to its entry) on the calling thread, which becomes the user-interface thread,
+// and makes the window shell.
+Result<std::unique_ptr<Shell>> start_shell(const AppContext& context);
 
 }  // namespace moorhaven::gtk

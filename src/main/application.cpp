@@ -3,8 +3,8 @@
 #include <iterator>
 #include <utility>
 
-#include "bridge/scripts/page_scripts.hpp"
 #include "context/content_server.hpp"
+#include "page_scripts/page_scripts.hpp"
 #include "webview/web_view_setup.hpp"
 
 namespace moorhaven {

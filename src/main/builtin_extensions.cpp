@@ -1,6 +1,6 @@
 #include "main/builtin_extensions.hpp"
 
-#include "bridge/scripts/page_scripts.hpp"
+#include "page_scripts/page_scripts.hpp"
 
 namespace moorhaven {
 

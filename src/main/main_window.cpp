@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "bridge/scripts/page_scripts.hpp"
+#include "page_scripts/page_scripts.hpp"
 
 namespace moorhaven {
 

@@ -15,8 +15,8 @@
 
 #include "core/result.hpp"
 #include "core/shell_open.hpp"
+#include "navigation/decision.hpp"
 #include "url/url.hpp"
-#include "webview/web_view_settings.hpp"
 
 namespace moorhaven {
 
@@ -58,6 +58,9 @@ class WindowHandOuts {
   std::mutex mutex_;
   HandOutLimiter limiter_;
 };
+
+// A window's web view, to the registry only a key: it never calls one.
+class WebView;
 
 // Each window's hand-outs, found from its web view (for commands, which know the caller's
 // view only). Safe to call from any thread.

@@ -10,9 +10,9 @@
 
 #include "core/result.hpp"
 #include "core/shell_open.hpp"
+#include "navigation/decision.hpp"
 #include "navigation/hand_outs.hpp"
 #include "url/url.hpp"
-#include "webview/web_view_settings.hpp"
 
 namespace moorhaven {
 

@@ -13,7 +13,7 @@
 #include "context/app_context.hpp"
 #include "core/result.hpp"
 #include "platform/web_view.hpp"
-#include "webview/web_view_settings.hpp"
+#include "platform/web_view_settings.hpp"
 
 namespace moorhaven {
 

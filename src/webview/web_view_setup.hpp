@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "webview/web_view_settings.hpp"
+#include "platform/web_view_settings.hpp"
 
 namespace moorhaven {
 

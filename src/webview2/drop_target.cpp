@@ -9,8 +9,8 @@
 
 #include "core/contain.hpp"
 #include "webview2/await.hpp"
-#include "webview2/ui_thread.hpp"
 #include "webview2/web_view.hpp"
+#include "win32/ui_thread.hpp"
 
 namespace moorhaven::webview2 {
 namespace {
@@ -81,7 +81,7 @@ void DropTarget::report(DragDropEvent::Kind kind, std::vector<std::string> paths
 // then refused (the effect is set before anything can throw).
 template <class F>
 HRESULT DropTarget::guarded(DWORD* effect, F f) noexcept {
-  expect_ui_thread("the drop target");
+  win32::expect_ui_thread("the drop target");
   if (effect) *effect = DROPEFFECT_NONE;
   return contain("the drop target", E_UNEXPECTED, [&] {
     const bool copy = f();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "webview/web_view_settings.hpp"
+#include "platform/web_view_settings.hpp"
 #include "webview2/com_object.hpp"
 #include "webview2/com_ptr.hpp"
 

@@ -1,13 +1,13 @@
 // The engine's events, wired to the portable core in the order the engine needs them.
 #include <utility>
 
-#include "bridge/scripts/page_scripts.hpp"
 #include "navigation/navigation.hpp"
+#include "page_scripts/page_scripts.hpp"
 #include "webview2/await.hpp"
 #include "webview2/handler.hpp"
 #include "webview2/mapping.hpp"
-#include "webview2/ui_thread.hpp"
 #include "webview2/web_view.hpp"
+#include "win32/ui_thread.hpp"
 
 namespace moorhaven::webview2 {
 
@@ -16,7 +16,7 @@ HRESULT HostWebView::listen(S* source,
                             HRESULT (STDMETHODCALLTYPE S::*add)(H*, EventRegistrationToken*),
                             HRESULT (STDMETHODCALLTYPE S::*remove)(EventRegistrationToken), F f) {
   auto handler = make_handler<H>([f = std::move(f)](auto... args) {
-    expect_ui_thread("an engine event");
+    win32::expect_ui_thread("an engine event");
     return f(args...);
   });
   EventRegistrationToken token{};

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "core/result.hpp"
+#include "platform/web_view_settings.hpp"
 #include "url/url.hpp"
-#include "webview/web_view_settings.hpp"
 
 namespace moorhaven::webview2 {
 

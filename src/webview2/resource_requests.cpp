@@ -7,8 +7,8 @@
 
 #include "webview2/await.hpp"
 #include "webview2/mapping.hpp"
-#include "webview2/ui_thread.hpp"
 #include "webview2/web_view.hpp"
+#include "win32/ui_thread.hpp"
 
 namespace moorhaven::webview2 {
 namespace {
@@ -68,7 +68,7 @@ struct Answer {
 
   ~Answer() {
     if (answered) return;
-    post_to_ui(
+    win32::post_to_ui(
         [dropped = std::move(dropped), view = std::move(view), id = id] { dropped(view, id); });
   }
 };
@@ -98,13 +98,14 @@ void HostWebView::on_resource_request(ICoreWebView2WebResourceRequestedEventArgs
   };
   SchemeResponder respond = [answer](SchemeResponse response) {
     if (answer->answered.exchange(true)) return;  // once only
-    if (on_ui_thread()) {
+    if (win32::on_ui_thread()) {
       if (auto self = answer->view.lock()) self->answer(answer->id, std::move(response));
       return;
     }
-    post_to_ui([view = answer->view, id = answer->id, response = std::move(response)]() mutable {
-      if (auto self = view.lock()) self->answer(id, std::move(response));
-    });
+    win32::post_to_ui(
+        [view = answer->view, id = answer->id, response = std::move(response)]() mutable {
+          if (auto self = view.lock()) self->answer(id, std::move(response));
+        });
   };
 
   answering_ = id;

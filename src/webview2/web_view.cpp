@@ -7,7 +7,7 @@
 #include "webview2/await.hpp"
 #include "webview2/drop_target.hpp"
 #include "webview2/handler.hpp"
-#include "webview2/ui_thread.hpp"
+#include "win32/ui_thread.hpp"
 
 namespace moorhaven::webview2 {
 
@@ -19,7 +19,7 @@ HostWebView::~HostWebView() {
 }
 
 void HostWebView::evaluate_script(std::string script) {
-  post_to_ui([weak = weak_from_this(), script = std::move(script)] {
+  win32::post_to_ui([weak = weak_from_this(), script = std::move(script)] {
     auto self = weak.lock();
     if (!self || !self->webview_) return;  // the view is gone: the script goes with it
     const auto text = win32::to_wide(script);
@@ -73,7 +73,7 @@ void HostWebView::window_destroying() {
 void HostWebView::close_page() {
   // Outside the engine's event: the controller is closed and the container destroyed
   // only once the event that asked for it has returned. The window stays, empty.
-  post_to_ui([weak = weak_from_this()] {
+  win32::post_to_ui([weak = weak_from_this()] {
     auto self = weak.lock();
     if (!self || !self->controller_) return;
     const HWND container = self->container_;

@@ -9,10 +9,8 @@
 #include <utility>
 
 #include "platform/platform.hpp"
-#include "webview2/engine.hpp"
-#include "webview2/ui_thread.hpp"
 #include "win32/icon.hpp"
-#include "win32/window_shell.hpp"
+#include "win32/ui_thread.hpp"
 
 namespace moorhaven::os {
 namespace {
@@ -79,7 +77,7 @@ Result<void> shell_open(std::string_view target) {
   // enters one for the call. Such a thread has no message loop either, on which an
   // asynchronous hand-over could finish: there the call waits for it.
   const ComApartment apartment;
-  const bool ui_thread = webview2::on_ui_thread();
+  const bool ui_thread = win32::on_ui_thread();
   // Otherwise no flags: the shell may show its own message when nothing handles the
   // address, and no process handle is kept. No verb: the scheme's default action.
   SHELLEXECUTEINFOW info{};
@@ -159,15 +157,6 @@ Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::string&) {
     void serve(std::function<Result<void>()>) override {}
   };
   return std::make_unique<Shared>();
-}
-
-Result<Platform> create_platform(const AppContext& context) {
-  // The thread that makes the platform runs its loop: it becomes the user-interface
-  // thread before any window or engine object exists.
-  if (auto entered = webview2::enter_ui_thread(); !entered) return std::unexpected(entered.error());
-  auto shell = win32::Win32WindowShell::create(context.default_window_icon);
-  if (!shell) return std::unexpected(shell.error());
-  return Platform{std::move(*shell), std::make_unique<webview2::WebView2Engine>()};
 }
 
 }  // namespace moorhaven::os

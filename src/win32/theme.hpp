@@ -1,6 +1,6 @@
 #pragma once
 // The system's light or dark choice for apps.
-#include "webview/web_view_settings.hpp"
+#include "platform/web_view_settings.hpp"
 
 namespace moorhaven::win32 {
 

@@ -8,6 +8,7 @@
 #include "core/contain.hpp"
 #include "win32/dpi.hpp"
 #include "win32/icon.hpp"
+#include "win32/ui_thread.hpp"
 
 namespace moorhaven::win32 {
 namespace {
@@ -273,6 +274,11 @@ Result<Window*> Win32WindowShell::create_window(const WindowDescription& descrip
 
 void Win32WindowShell::window_destroyed() {
   if (open_windows_ > 0 && --open_windows_ == 0) PostQuitMessage(0);
+}
+
+Result<std::unique_ptr<Win32WindowShell>> start_shell(const AppContext& context) {
+  if (auto entered = enter_ui_thread(); !entered) return std::unexpected(entered.error());
+  return Win32WindowShell::create(context.default_window_icon);
 }
 
 }  // namespace moorhaven::win32

@@ -94,4 +94,9 @@ class Win32WindowShell final : public WindowShell {
   std::size_t open_windows_ = 0;
 };
 
+// Makes the calling thread, which will run the loop, the user-interface thread (its COM
+// apartment and work queue) before any window or engine object exists, and makes the
+// window shell.
+Result<std::unique_ptr<Win32WindowShell>> start_shell(const AppContext& context);
+
 }  // namespace moorhaven::win32

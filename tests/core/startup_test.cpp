@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/scripts/page_scripts.hpp"
 #include "opener/opener.hpp"
+#include "page_scripts/page_scripts.hpp"
 #include "webview/web_view_setup.hpp"
 
 namespace moorhaven {

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/scripts/page_scripts.hpp"
 #include "opener/opener.hpp"
+#include "page_scripts/page_scripts.hpp"
 
 namespace scripts = moorhaven::scripts;
 

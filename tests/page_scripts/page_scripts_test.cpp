@@ -1,4 +1,4 @@
-#include "bridge/scripts/page_scripts.hpp"
+#include "page_scripts/page_scripts.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "webview2/ui_thread.hpp"
+#include "win32/ui_thread.hpp"
 
 #include <cstdlib>
 #include <deque>
@@ -6,10 +6,9 @@
 #include <utility>
 
 #include "core/contain.hpp"
-#include "webview2/await.hpp"
 #include "win32/system.hpp"
 
-namespace moorhaven::webview2 {
+namespace moorhaven::win32 {
 namespace {
 
 constexpr wchar_t k_queue_class[] = L"MoorhavenUiQueue";
@@ -57,7 +56,7 @@ Result<void> enter_ui_thread() {
   Queue& q = queue();
   if (q.window) return {};
   if (const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(result)) {
-    return std::unexpected(engine_error(result));
+    return std::unexpected(os_error(static_cast<DWORD>(result)));
   }
   WNDCLASSEXW cls{};
   cls.cbSize = sizeof cls;
@@ -65,11 +64,11 @@ Result<void> enter_ui_thread() {
   cls.hInstance = GetModuleHandleW(nullptr);
   cls.lpszClassName = k_queue_class;
   if (RegisterClassExW(&cls) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    return std::unexpected(win32::os_error(GetLastError()));
+    return std::unexpected(os_error(GetLastError()));
   }
   HWND window = CreateWindowExW(0, k_queue_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 cls.hInstance, nullptr);
-  if (!window) return std::unexpected(win32::os_error(GetLastError()));
+  if (!window) return std::unexpected(os_error(GetLastError()));
   const std::lock_guard lock(q.mutex);
   q.window = window;
   q.thread = GetCurrentThreadId();
@@ -99,4 +98,4 @@ void expect_ui_thread(std::string_view where) {
   std::abort();
 }
 
-}  // namespace moorhaven::webview2
+}  // namespace moorhaven::win32

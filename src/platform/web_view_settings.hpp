@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/scheme_exchange.hpp"
+#include "navigation/decision.hpp"
 #include "url/url.hpp"
 
 namespace moorhaven {
@@ -24,10 +25,6 @@ struct InitScript {
 
 enum class Theme { light, dark };
 enum class ScrollBarStyle { engine_default, fluent_overlay };
-enum class NavigationDecision { allow, refuse };
-// Who started a navigation: the member by a gesture (a click, a key press), or the page
-// by itself (a script, a refresh, a command, a frame).
-enum class StartedBy { member, page };
 
 struct Proxy {
   enum class Kind { none, http, socks5 } kind = Kind::none;
@@ -38,9 +35,6 @@ struct Proxy {
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
 };
-
-// Judges a top-level navigation (and each redirect of one) before it starts.
-using NavigationHandler = std::function<NavigationDecision(const url::Url& address, StartedBy by)>;
 
 struct PhysicalPoint {
   int x = 0, y = 0;

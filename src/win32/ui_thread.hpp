@@ -1,13 +1,13 @@
 #pragma once
-// Getting work onto the user-interface thread from any thread. Engine objects live in
-// that thread's apartment, and the bridge answers from its task threads, so every answer
-// and every script evaluation goes through here.
+// The user-interface thread, and getting work onto it from any thread. Engine objects
+// live in that thread's apartment, and the bridge answers from its task threads, so every
+// answer and every script evaluation goes through here.
 #include <functional>
 #include <string_view>
 
 #include "core/result.hpp"
 
-namespace moorhaven::webview2 {
+namespace moorhaven::win32 {
 
 // Makes the calling thread the user-interface thread: enters COM's single-threaded
 // apartment, where the engine's objects live and call back, and creates the queue's
@@ -27,4 +27,4 @@ bool on_ui_thread();
 // and a call that arrives elsewhere means the program is broken. It stops, saying where.
 void expect_ui_thread(std::string_view where);
 
-}  // namespace moorhaven::webview2
+}  // namespace moorhaven::win32
