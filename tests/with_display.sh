@@ -38,6 +38,7 @@ shift
 
 own=$(mktemp -d "${TMPDIR:-/tmp}/moorhaven-display.XXXXXX")
 xvfb='' openbox=''
+# shellcheck disable=SC2317  # run by the EXIT trap
 stop() {
   [[ -n $openbox ]] && kill "$openbox" 2>/dev/null && wait "$openbox"
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb"
