@@ -16,22 +16,21 @@ import threading
 import time
 from pathlib import Path
 
+WITH_DISPLAY = Path(__file__).resolve().parent.parent / "tests" / "with_display.sh"
+
 
 class Display:
     """An Xvfb display and a session bus for the whole bench, so no run pays for
     starting its own and every browser sees the same desktop."""
 
     def __init__(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
+        # The tests' own display helper, held until close() closes its input.
+        self.holder = subprocess.Popen([WITH_DISPLAY, "1920x1080"], stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, text=True)
+        with self.holder.stdout:
+            self.display = self.holder.stdout.readline().strip()
+        if not self.display:
             raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
                               "--print-pid=1"], capture_output=True, text=True, check=True)
         address, pid = bus.stdout.split()[:2]
@@ -39,8 +38,8 @@ class Display:
 
     def close(self):
         os.kill(self.bus_pid, signal.SIGTERM)
-        self.xvfb.terminate()
-        self.xvfb.wait(timeout=10)
+        self.holder.stdin.close()
+        self.holder.wait(timeout=10)
 
 
 class PageServer:

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Inside Xvfb: starts the client, waits for its window and for the first page to settle
-# (two identical screenshots in a row), saves the screenshot and closes the window.
+# On a virtual display with a window manager (tests/with_display.sh, so the window can be
+# closed the way a user closes it): starts the client, waits for its window and for the
+# first page to settle (two identical screenshots in a row), saves the screenshot and
+# closes the window.
 set -euo pipefail
-# A window manager, so the window can be closed the way a user closes it.
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
 "$MOORHAVEN_CLIENT" &
 client=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '.' | head -n 1)

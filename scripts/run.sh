@@ -100,5 +100,5 @@ fi
 
 echo "No display found: running the client inside a virtual display (Xvfb) and taking a screenshot."
 export MOORHAVEN_CLIENT="$PWD/$client" MOORHAVEN_SHOT="$PWD/$build/screenshot.png"
-run_watched xvfb-run -a -s "-screen 0 1400x900x24" bash scripts/headless_shot.sh
+run_watched tests/with_display.sh --window-manager 1400x900 bash scripts/headless_shot.sh
 echo "Screenshot of the window: $MOORHAVEN_SHOT"

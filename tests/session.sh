@@ -5,7 +5,8 @@
 #   session_start <name>        a folder of the run's own ($work), with $work/home as
 #                               the HOME of what it starts; everything below is undone
 #                               when the script exits, and KEEP=1 keeps the folder
-#   start_display <W>x<H>       a virtual X display ($DISPLAY) with a window manager
+#   start_display <W>x<H>       a virtual X display ($DISPLAY) with a window manager, from
+#                               tests/with_display.sh, held until the script ends
 #   start_wine                  a Wine prefix of the run's own, booted, its environment
 #                               (HOME included) exported for every later wine call
 #   fake_browser                xdg-open (where Wine hands web addresses) first on the PATH,
@@ -21,34 +22,34 @@
 #
 # A script with more to undo defines session_cleanup; it runs first on exit.
 
+session_tests=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+
 session_start() {
   SECONDS=0
   work=$(mktemp -d "/tmp/moorhaven-$1.XXXXXX")
   mkdir -p "$work/home"
   failures=0
-  session_xvfb='' session_openbox='' session_wine=''
+  session_display='' session_wine=''
   trap session_end EXIT
 }
 
 session_end() {
   declare -F session_cleanup >/dev/null && session_cleanup
   [[ -n $session_wine ]] && wineserver -k >/dev/null 2>&1
-  [[ -n $session_openbox ]] && kill "$session_openbox" 2>/dev/null
-  [[ -n $session_xvfb ]] && kill "$session_xvfb" 2>/dev/null
+  [[ -n $session_display ]] && kill "$session_display" 2>/dev/null && wait "$session_display" 2>/dev/null
   if [[ ${KEEP:-} == 1 ]]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 
 start_display() {
-  local display=90
-  while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  session_xvfb=$!
-  export DISPLAY=:$display
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   # Without a window manager every closed window costs Wine two seconds, and a screenshot
-  # would show no title bar. Its own HOME keeps openbox's cache out of the user's.
-  HOME=$work/home openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  session_openbox=$!
+  # would show no title bar.
+  coproc display_holder {
+    exec "$session_tests/with_display.sh" --window-manager --log "$work/display.log" "$1"
+  }
+  # shellcheck disable=SC2154  # set by coproc
+  session_display=$display_holder_PID
+  read -r DISPLAY <&"${display_holder[0]}" || { echo "no virtual display" >&2; exit 1; }
+  export DISPLAY
 }
 
 start_wine() {

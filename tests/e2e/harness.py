@@ -17,6 +17,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 SITE_SERVER = HERE.parent / "site" / "server.py"
+WITH_DISPLAY = HERE.parent / "with_display.sh"
 CLIENT = os.environ.get("MOORHAVEN_E2E_CLIENT", "")
 FAULTY_CLIENT = os.environ.get("MOORHAVEN_E2E_FAULTY_CLIENT", "")
 DEMO_CLIENT = os.environ.get("MOORHAVEN_E2E_DEMO_CLIENT", "")
@@ -221,6 +222,22 @@ class ClientTest(unittest.TestCase):
         client = Client(list(command) or [CLIENT], self.home, **env)
         self._started.append(client)
         return client
+
+    def use_display(self, screen, window_manager=False):
+        """Points this test's X clients (the client, xdotool, xwininfo) at a display of
+        their own from with_display.sh, `screen` ("WxH") large and with a window manager
+        when asked, until the test ends."""
+        helper = subprocess.Popen([WITH_DISPLAY, *["--window-manager"] * window_manager, screen],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        # Its input closed, the helper takes the display down.
+        self.addCleanup(helper.wait)
+        self.addCleanup(helper.stdin.close)
+        with helper.stdout:
+            display = helper.stdout.readline().strip()
+        if not display:
+            raise AssertionError(f"no virtual display of {screen}")
+        self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ["DISPLAY"])
+        os.environ["DISPLAY"] = display
 
     def close_and_wait(self, client):
         client.close_window(client.window())

@@ -310,12 +310,7 @@ class DesktopTests(DesktopTest):
             ("1280x800", "2", "frame", None),
         ):
             with self.subTest(screen=screen, scale=scale, size=size):
-                self.on_display(self.x_server(screen))
-                if size == "frame":
-                    manager = subprocess.Popen(["openbox", "--sm-disable"],
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                    self.addCleanup(manager.wait)
-                    self.addCleanup(manager.terminate)
+                self.use_display(screen, window_manager=size == "frame")
                 client = self.client(GDK_SCALE=scale)
                 window = client.window()
                 if size == "frame":
@@ -329,19 +324,3 @@ class DesktopTests(DesktopTest):
                     self.assertTrue(wait_until(lambda: geometry(window) == smallest, timeout=5),
                                     geometry(window))
                 client.kill()
-
-    def on_display(self, display):
-        """Points this test's X clients (the client, xdotool, xwininfo) at `display`."""
-        self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ["DISPLAY"])
-        os.environ["DISPLAY"] = display
-
-    def x_server(self, screen):
-        read, write = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                   f"{screen}x24", "-nolisten", "tcp"], pass_fds=(write,),
-                                  stderr=subprocess.DEVNULL)
-        os.close(write)
-        self.addCleanup(server.wait)
-        self.addCleanup(server.terminate)
-        with os.fdopen(read) as number:
-            return ":" + number.readline().strip()

@@ -114,10 +114,7 @@ class PromptTests(ClientTest):
     def test_full_screen_stays_inside_the_window(self):
         site = self.site("fullscreen")
         # A window manager, or no window could go full screen in the first place.
-        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        self.addCleanup(manager.wait)
-        self.addCleanup(manager.terminate)
+        self.use_display("1920x1080", window_manager=True)
         client = self.client()
         window = client.window()
         time.sleep(0.5)
