@@ -15,15 +15,6 @@ namespace moorhaven::gtk {
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
 };
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-struct GBytesUnref {
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
 // For the other boxed types, each with its own release function.
 template <auto Release>
 struct ReleaseWith {
@@ -48,14 +39,15 @@ GObjectPtr<T> retain(T* object) {
   return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
 
-using GCharPtr = std::unique_ptr<gchar, GFree>;
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
-using GVariantPtr = std::unique_ptr<GVariant, ReleaseWith<&g_variant_unref>>;
-using GListPtr = std::unique_ptr<GList, ReleaseWith<&g_list_free>>;
 // A value released by `Release`, e.g. Owned<WebKitUserScript, &webkit_user_script_unref>.
 template <class T, auto Release>
 using Owned = std::unique_ptr<T, ReleaseWith<Release>>;
+
+using GCharPtr = Owned<gchar, &g_free>;
+using GErrorPtr = Owned<GError, &g_error_free>;
+using GBytesPtr = Owned<GBytes, &g_bytes_unref>;
+using GVariantPtr = Owned<GVariant, &g_variant_unref>;
+using GListPtr = Owned<GList, &g_list_free>;
 
 namespace detail {
 template <class R, class Body>

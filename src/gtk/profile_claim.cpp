@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -102,11 +101,14 @@ bool same_user(int socket) {
          peer.uid == ::geteuid();
 }
 
+// The longest line either side reads: a request and its answer are a few words each.
+constexpr std::size_t k_max_line = 64;
+
 // Reads the running client's one-line answer within the socket's receive timeout.
 std::string read_line(int socket) {
   std::string line;
   char c = 0;
-  while (line.size() < 64 && ::read(socket, &c, 1) == 1) {
+  while (line.size() < k_max_line && ::read(socket, &c, 1) == 1) {
     line += c;
     if (c == '\n') break;
   }
@@ -165,10 +167,9 @@ bool has_window() {
 // that no other program of the member's can hold up the window or use up its files.
 constexpr auto k_request_time = std::chrono::seconds(2);
 constexpr std::size_t k_max_waiting = 16;
-constexpr std::size_t k_max_line = 64;
 
 void log_dropped(const char* why) {
-  std::fprintf(stderr, "second start: dropped a connection: %s\n", why);
+  log_failure("second start: dropped a connection", why);
 }
 
 class HeldProfile final : public ProfileClaim {

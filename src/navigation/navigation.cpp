@@ -15,6 +15,10 @@ bool is_one_of(std::string_view scheme, std::initializer_list<std::string_view> 
 
 }  // namespace
 
+bool is_web_scheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https";
+}
+
 bool host_in_domain(std::string_view host, std::string_view domain) {
   if (host == domain) return true;
   // A suffix match alone would let "evilmoorhaven.example" in: the dot makes it a label.
@@ -23,8 +27,7 @@ bool host_in_domain(std::string_view host, std::string_view domain) {
 }
 
 bool keeps_in_window(const url::Url& address, std::string_view domain) {
-  return is_one_of(address.scheme(), {"http", "https"}) &&
-         host_in_domain(address.hostname(), domain);
+  return is_web_scheme(address.scheme()) && host_in_domain(address.hostname(), domain);
 }
 
 NavigationDecision decide_navigation(const url::Url& address, std::string_view domain,

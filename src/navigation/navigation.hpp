@@ -16,6 +16,9 @@
 
 namespace moorhaven {
 
+// True for the schemes of web addresses, http and https (as the parser writes them).
+bool is_web_scheme(std::string_view scheme);
+
 // True when `host` is `domain` or a sub-domain of it at any depth. Byte for byte: hosts
 // reach us lower-cased by the parser, and the domain is compared exactly as built in.
 bool host_in_domain(std::string_view host, std::string_view domain);

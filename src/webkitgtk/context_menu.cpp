@@ -82,10 +82,17 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
   return FALSE;  // the engine shows what is left
 }
 
+gboolean no_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;
+}
+
 }  // namespace
 
-void attach_context_menu(WebKitWebView* view, GtkOverlay* overlay) {
-  g_signal_connect(view, "context-menu", G_CALLBACK(guarded<&on_context_menu>), overlay);
+void attach_context_menu(WebKitWebView* view, GtkOverlay* overlay, bool engine_menus) {
+  if (engine_menus)
+    g_signal_connect(view, "context-menu", G_CALLBACK(guarded<&on_context_menu>), overlay);
+  else
+    g_signal_connect(view, "context-menu", G_CALLBACK(guarded<&no_menu>), nullptr);
 }
 
 }  // namespace moorhaven::webkitgtk

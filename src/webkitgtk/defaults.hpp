@@ -55,9 +55,10 @@ void attach_full_screen(WebKitWebView* view);
 // Reload, back, forward, stop, find and print keys, each only when the page left it alone
 // (keys.cpp); the find bar lies in `overlay`.
 void attach_keys(WebKitWebView* view, GtkOverlay* overlay);
-// The engine's menu without the entries that cannot work in this window, and the site's
-// permissions on the page's own menu (context_menu.cpp, site_permissions.cpp).
-void attach_context_menu(WebKitWebView* view, GtkOverlay* overlay);
+// With `engine_menus`, the engine's menu without the entries that cannot work in this
+// window, and the site's permissions on the page's own menu (context_menu.cpp,
+// site_permissions.cpp); without, no menu at all.
+void attach_context_menu(WebKitWebView* view, GtkOverlay* overlay, bool engine_menus);
 // A click on a page's notification brings its window up; a page that goes closes its
 // notifications (notifications.cpp).
 void attach_notifications(WebKitWebView* view);

@@ -14,6 +14,7 @@
 
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/member_umask.hpp"
+#include "platform/platform.hpp"
 #include "webview/download_names.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -69,18 +70,17 @@ std::optional<fs::path> reserve(const fs::path& folder, const std::string& name,
   return std::nullopt;
 }
 
-void open_uri(const std::string& uri) {
-  // Launching is asynchronous; a failure has nowhere better to go than nowhere.
-  g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
-}
-
 // Shows the file selected in the file manager, or at least its folder.
 void show_in_folder(const fs::path& file) {
   GCharPtr file_uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
   GCharPtr folder_uri(g_filename_to_uri(file.parent_path().c_str(), nullptr, nullptr));
   if (!file_uri || !folder_uri) return;
   const auto bus = gtk::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  if (!bus) return open_uri(folder_uri.get());
+  if (!bus) {
+    // A failure has nowhere better to go than nowhere.
+    (void)os::shell_open(folder_uri.get());
+    return;
+  }
   const gchar* uris[] = {file_uri.get(), nullptr};
   g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                          "org.freedesktop.FileManager1", "ShowItems",
@@ -90,7 +90,7 @@ void show_in_folder(const fs::path& file) {
                            const GCharPtr uri(static_cast<gchar*>(folder));
                            const gtk::GVariantPtr reply(g_dbus_connection_call_finish(
                                G_DBUS_CONNECTION(source), result, nullptr));
-                           if (!reply) open_uri(uri.get());
+                           if (!reply) (void)os::shell_open(uri.get());
                          }),
                          folder_uri.release());
 }

@@ -14,8 +14,6 @@ std::optional<std::filesystem::path> reserve(const std::filesystem::path& folder
                                              const std::string& name, std::string& why);
 // Removes what a download to `destination` that did not finish had written.
 void remove_partial(const std::filesystem::path& destination);
-// Hands `uri` to the member's default program for it.
-void open_uri(const std::string& uri);
 // Shows the file selected in the file manager, or at least its folder.
 void show_in_folder(const std::filesystem::path& file);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gtk/member_umask.hpp"
+#include "platform/platform.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webkitgtk/download_files.hpp"
 #include "webview/download_names.hpp"
@@ -92,13 +93,16 @@ void Downloads::on_view_destroyed(GtkWidget*, Downloads* self) {
 }
 
 void Downloads::stop_all() {
-  for (Row& row : rows_) {
-    g_signal_handlers_disconnect_by_data(row.download.get(), &row);
-    if (row.failed || row.done) continue;
-    row.failed = true;
-    webkit_download_cancel(row.download.get());
-    remove_partial(row.destination);
-  }
+  for (Row& row : rows_) stop(row);
+}
+
+void Downloads::stop(Row& row) {
+  // Its handlers go first: the cancel would report a failure to a row that is going.
+  g_signal_handlers_disconnect_by_data(row.download.get(), &row);
+  if (row.failed || row.done) return;
+  row.failed = true;
+  webkit_download_cancel(row.download.get());
+  remove_partial(row.destination);
 }
 
 GtkWidget* Downloads::bar() {
@@ -187,24 +191,11 @@ void Downloads::ask() {
   question_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   GtkWidget* label = gtk_label_new("This site wants to download several files");
   gtk_box_pack_start(GTK_BOX(question_), label, TRUE, TRUE, 0);
-  const auto button = [&](const char* text, Page::Answer answer) {
-    GtkWidget* widget = gtk_button_new_with_mnemonic(text);
-    g_object_set_data(G_OBJECT(widget), "moorhaven-answer",
-                      GINT_TO_POINTER(answer == Page::Answer::allow));
-    g_signal_connect(widget, "clicked", G_CALLBACK(guard([](GtkButton* clicked, Downloads* self) {
-                       if (!self->presses_.take()) return;
-                       self->answer(g_object_get_data(G_OBJECT(clicked), "moorhaven-answer")
-                                        ? Page::Answer::allow
-                                        : Page::Answer::block);
-                     })),
-                     this);
-    gtk_box_pack_end(GTK_BOX(question_), widget, FALSE, FALSE, 0);
-  };
-  button("_Block", Page::Answer::block);
-  button("_Allow", Page::Answer::allow);
+  add_answer_buttons(GTK_BOX(question_), presses_, [this](bool allow) {
+    answer(allow ? Page::Answer::allow : Page::Answer::block);
+  });
   gtk_box_pack_start(GTK_BOX(bar()), question_, FALSE, FALSE, 0);
   gtk_widget_show_all(question_);
-  presses_.restart();
 }
 
 void Downloads::answer(Page::Answer answer) {
@@ -248,7 +239,7 @@ void Downloads::build_widget(Row& row) {
   row.open =
       mnemonic_button("_Open", G_CALLBACK(guard([](GtkButton*, Row* row) {
                         GCharPtr uri(g_filename_to_uri(row->destination.c_str(), nullptr, nullptr));
-                        if (uri) open_uri(uri.get());
+                        if (uri) (void)os::shell_open(uri.get());
                       })),
                       &row);
   row.show = mnemonic_button(
@@ -282,13 +273,9 @@ void Downloads::render(Row& row) {
 }
 
 void Downloads::remove_row(Row& row) {
-  g_signal_handlers_disconnect_by_data(row.download.get(), &row);
   // Closing the row of a running download stops it, nothing runs unseen, and its part
   // of a file goes too.
-  if (!row.failed && !row.done) {
-    webkit_download_cancel(row.download.get());
-    remove_partial(row.destination);
-  }
+  stop(row);
   if (row.widget) gtk_widget_destroy(row.widget);
   rows_.remove_if([&](const Row& r) { return &r == &row; });
   fit_bar();

@@ -72,6 +72,8 @@ class Downloads {
   void render(Row& row);
   void remove_row(Row& row);
   void place(Row& row, const std::string& suggested);
+  // Stops a running download (its handlers gone, its part of a file removed).
+  void stop(Row& row);
   void stop_all();
   GtkWidget* bar();
   void fit_bar();

@@ -182,7 +182,7 @@ void attach_parts(WebKitWebView* view, GtkOverlay* overlay, bool keys, bool menu
   attach_failure_pages(view);
   attach_full_screen(view);
   if (keys) attach_keys(view, overlay);
-  if (menus) attach_context_menu(view, overlay);
+  attach_context_menu(view, overlay, menus);
   attach_notifications(view);
   attach_mouse_buttons(view);
   enable_spelling_when_editing(view);

@@ -83,7 +83,8 @@ void print(WebKitWebView* view) {
 gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
   auto* view = WEBKIT_WEB_VIEW(widget);
   auto* find_bar = static_cast<FindBar*>(g_object_get_data(G_OBJECT(view), k_find_bar_key));
-  switch (command_of(*event)) {
+  const Command command = command_of(*event);
+  switch (command) {
     case Command::none:
       return FALSE;
     case Command::reload:
@@ -101,7 +102,7 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
       return TRUE;
     case Command::find_next:
     case Command::find_previous:
-      find_bar->step(command_of(*event) == Command::find_previous);
+      find_bar->step(command == Command::find_previous);
       return TRUE;
     case Command::print:
       print(view);

@@ -26,10 +26,6 @@ namespace moorhaven::webkitgtk {
 
 namespace {
 
-bool is_web_scheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https";
-}
-
 // Errors the engine raises itself, in no public domain, when it will not follow a
 // redirect (to ftp:, to a scheme it does not know): not a failure of the site.
 bool is_engine_refusal(const GError* error) {

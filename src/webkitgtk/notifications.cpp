@@ -139,6 +139,8 @@ class Shown {
   }
 
   void close_all() {
+    // Nothing shown, nothing to withdraw: the flush below would only stall a navigation.
+    if (shown_.empty()) return;
     for (auto& [id, notification] : std::exchange(shown_, {})) {
       g_signal_handlers_disconnect_by_data(notification.get(), this);
       withdraw(id);

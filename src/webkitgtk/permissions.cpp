@@ -216,25 +216,11 @@ void PermissionPrompts::show_next() {
 
   // Alt+A and Alt+B answer from the keyboard without taking the page's focus, so a
   // member typing in the page never answers by accident.
-  const auto button = [&](const char* text, PermissionAnswer answer) {
-    GtkWidget* widget = gtk_button_new_with_mnemonic(text);
-    g_object_set_data(G_OBJECT(widget), "moorhaven-answer",
-                      GINT_TO_POINTER(answer == PermissionAnswer::allow));
-    g_signal_connect(widget, "clicked",
-                     G_CALLBACK(guard([](GtkButton* clicked, PermissionPrompts* self) {
-                       if (!self->presses_.take()) return;
-                       self->answer(g_object_get_data(G_OBJECT(clicked), "moorhaven-answer")
-                                        ? PermissionAnswer::allow
-                                        : PermissionAnswer::block);
-                     })),
-                     this);
-    gtk_box_pack_end(GTK_BOX(box), widget, FALSE, FALSE, 0);
-  };
-  button("_Block", PermissionAnswer::block);
-  button("_Allow", PermissionAnswer::allow);
+  add_answer_buttons(GTK_BOX(box), presses_, [this](bool allow) {
+    answer(allow ? PermissionAnswer::allow : PermissionAnswer::block);
+  });
 
   prompt_ = box;
-  presses_.restart();
   // Gone with the overlay, e.g. when the window closes.
   g_signal_connect(
       box, "destroy",

@@ -4,7 +4,9 @@
 // buttons placed under the pointer, and the second click of a double-click would answer
 // a question the member never saw. So a prompt's buttons answer only once nothing has
 // pressed them for a moment after it appeared, as browsers do.
-#include <glib.h>
+#include <gtk/gtk.h>
+
+#include <functional>
 
 namespace moorhaven::webkitgtk {
 
@@ -24,5 +26,9 @@ class PressDelay {
   static constexpr gint64 k_delay = 750 * G_TIME_SPAN_MILLISECOND;
   gint64 armed_at_ = 0;
 };
+
+// A prompt's "_Block" and "_Allow" buttons, packed at the end of `box`: a press that
+// `presses` lets count calls `answer` (true for Allow). Starts the delay.
+void add_answer_buttons(GtkBox* box, PressDelay& presses, std::function<void(bool allow)> answer);
 
 }  // namespace moorhaven::webkitgtk

@@ -3,13 +3,14 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 
 #include <dirent.h>
+
+#include "core/contain.hpp"
 
 namespace moorhaven::webkitgtk {
 
@@ -73,8 +74,7 @@ void RenderingPathChoice::apply(WebKitSettings* settings) {
     const RenderingDecision decision = pending_.get();
     g_debug("rendering path: %s, start-up waited %.2f ms for it", name_of(decision.path),
             ms_since(waiting));
-    for (const std::string& note : decision.notes)
-      std::fprintf(stderr, "moorhaven: %s\n", note.c_str());
+    for (const std::string& note : decision.notes) log_failure("moorhaven", note);
     path_ = decision.path;
   }
   // Without compositing the page is drawn on the CPU, as a GPU-less machine would draw

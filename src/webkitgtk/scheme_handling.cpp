@@ -82,7 +82,7 @@ struct HostWebView::SchemeTicket {
     if (answered) return;
     run_on_main([view = view, id = id] {
       auto self = view.lock();
-      if (!self || !alive(view)) return;
+      if (!self || !self->view_) return;
       // A page that forges calls without end only costs the oldest of its own fetches.
       if (auto oldest = self->scheme_requests_.park(id)) fail(oldest->get());
     });
@@ -92,7 +92,7 @@ struct HostWebView::SchemeTicket {
     if (answered.exchange(true)) return;  // once only
     run_on_main([view = view, id = id, response = std::move(response)]() mutable {
       auto self = view.lock();
-      if (!self || !alive(view)) return;
+      if (!self || !self->view_) return;
       if (auto request = self->scheme_requests_.take(id))
         finish(request->get(), std::move(response));
     });

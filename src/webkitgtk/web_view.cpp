@@ -15,11 +15,6 @@ constexpr const char* k_view_key = "moorhaven-web-view";
 
 }  // namespace
 
-bool HostWebView::alive(const std::weak_ptr<HostWebView>& view) {
-  auto self = view.lock();
-  return self && self->view_;
-}
-
 std::shared_ptr<HostWebView> HostWebView::from(WebKitWebView* view) {
   if (!view) return nullptr;
   auto* held =
@@ -46,7 +41,6 @@ void HostWebView::attach(WebKitWebView* view, GtkWindow* window) {
   connect<&on_user_message>(view, "user-message-received", this);
   connect<&on_web_process_terminated>(view, "web-process-terminated", this);
   connect<&on_destroy>(view, "destroy", this);
-  if (!settings_.default_context_menus) connect<&on_context_menu>(view, "context-menu", this);
   connect<&on_script_message>(content_manager_, "script-message-received::hostChannel", this);
 
   if (settings_.drag_drop_handler) {
@@ -78,11 +72,6 @@ void HostWebView::close_page() {
   run_on_idle([weak = weak_from_this()] {
     if (auto self = weak.lock(); self && self->view_) gtk_widget_destroy(GTK_WIDGET(self->view_));
   });
-}
-
-gboolean HostWebView::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
-                                      WebKitHitTestResult*, HostWebView*) {
-  return TRUE;  // only connected when the engine's menus are off
 }
 
 void HostWebView::on_destroy(GtkWidget* widget, HostWebView* self) {

@@ -46,8 +46,6 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
 
   // The object behind a web view widget, if it is one of ours and still alive.
   static std::shared_ptr<HostWebView> from(WebKitWebView* view);
-  // True while the web view behind `view` exists (main thread only).
-  static bool alive(const std::weak_ptr<HostWebView>& view);
 
  private:
   // Signal handlers; each finds `this` through its data pointer.
@@ -61,8 +59,6 @@ class HostWebView final : public WebView, public std::enable_shared_from_this<Ho
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, HostWebView*);
   static void on_close(WebKitWebView*, HostWebView*);
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, HostWebView*);
-  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
-                                  WebKitHitTestResult*, HostWebView*);
   static void on_destroy(GtkWidget*, HostWebView*);
 
   static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint, gint, guint, HostWebView*);

@@ -66,7 +66,7 @@ gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request,
   const std::string_view scheme = std::string_view(address).substr(0, address.find(':'));
   bool refused = false;
   std::string to_hand_out;
-  if (redirected_response && scheme != "http" && scheme != "https" &&
+  if (redirected_response && !moorhaven::is_web_scheme(scheme) &&
       !moorhaven::webkitgtk::guard::handed_out_scheme(scheme)) {
     // A redirect goes to the web, or out to a mail or telephone handler: nowhere else
     // (data:, about:, javascript:, ...), whatever the frame. Refused here, the page stays.
