@@ -7,7 +7,6 @@
 #include "webview2/handler.hpp"
 #include "webview2/mapping.hpp"
 #include "webview2/web_view.hpp"
-#include "win32/ui_thread.hpp"
 
 namespace moorhaven::webview2 {
 
@@ -15,10 +14,7 @@ template <class H, class S, class F>
 HRESULT HostWebView::listen(S* source,
                             HRESULT (STDMETHODCALLTYPE S::*add)(H*, EventRegistrationToken*),
                             HRESULT (STDMETHODCALLTYPE S::*remove)(EventRegistrationToken), F f) {
-  auto handler = make_handler<H>([f = std::move(f)](auto... args) {
-    win32::expect_ui_thread("an engine event");
-    return f(args...);
-  });
+  auto handler = make_handler<H>(std::move(f));
   EventRegistrationToken token{};
   if (const HRESULT added = (source->*add)(handler.get(), &token); FAILED(added)) return added;
   unsubscribe_.push_back([source = ComPtr<S>::retain(source), remove, token] {

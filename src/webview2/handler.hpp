@@ -8,6 +8,7 @@
 #include "core/contain.hpp"
 #include "webview2/com_object.hpp"
 #include "webview2/com_ptr.hpp"
+#include "win32/ui_thread.hpp"
 
 namespace moorhaven::webview2 {
 
@@ -28,9 +29,11 @@ class Handler<I, F, HRESULT (STDMETHODCALLTYPE I::*)(Args...)> final : public I 
   ULONG STDMETHODCALLTYPE AddRef() override { return count_.add(); }
   ULONG STDMETHODCALLTYPE Release() override { return count_.release(this); }
 
-  // The engine's frames lie below: an exception stops here and the engine hears of a
-  // failure instead.
+  // The engine calls its handlers on the user-interface thread only, where its objects
+  // live. Its frames lie below: an exception stops here and the engine hears of a failure
+  // instead.
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) noexcept override {
+    win32::expect_ui_thread("an engine callback");
     return contain("an engine callback", E_UNEXPECTED, [&]() -> HRESULT {
       if constexpr (std::is_void_v<std::invoke_result_t<F&, Args...>>) {
         f_(args...);

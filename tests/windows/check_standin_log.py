@@ -32,6 +32,14 @@ def q(text):
     return re.escape(json.dumps(text, ensure_ascii=False))
 
 
+def filter_call(host, with_kinds):
+    """The filter the program adds for a scheme's host: with request kinds where the
+    runtime has them."""
+    if with_kinds:
+        return rf'ICoreWebView2_22\.AddWebResourceRequestedFilterWithRequestSourceKinds "http://{host}\.localhost/\*" 0 4294967295'
+    return rf'ICoreWebView2\.AddWebResourceRequestedFilter "http://{host}\.localhost/\*" 0'
+
+
 # Each entry is a regular expression for one whole line; SCRIPT lines are compared apart.
 FULL_SETUP = [
     rf"CreateWebViewEnvironmentWithOptionsInternal 1 0 {q(PROFILE)}",
@@ -62,8 +70,7 @@ FULL_SETUP = [
     r"ICoreWebView2\.add_NewWindowRequested handler",
     "SCRIPT",
     r"ICoreWebView2\.add_WebMessageReceived handler",
-    r'ICoreWebView2_22\.AddWebResourceRequestedFilterWithRequestSourceKinds "http://hostapp\.localhost/\*" 0 4294967295',
-    r'ICoreWebView2_22\.AddWebResourceRequestedFilterWithRequestSourceKinds "http://hostcall\.localhost/\*" 0 4294967295',
+    *(filter_call(host, True) for host in ("hostapp", "hostcall")),
     r"ICoreWebView2\.add_WebResourceRequested handler",
 ] + ["SCRIPT"] * 9 + [
     rf"ICoreWebView2\.Navigate {q(SITE)}",
@@ -74,12 +81,6 @@ FULL_SETUP = [
 # What the program calls instead on a runtime without an interface: for each withheld
 # interface, each set-up line it changes and the line in its place (None: left out).
 # A settings version the runtime lacks is skipped with all its calls.
-def filter_call(host, with_kinds):
-    if with_kinds:
-        return rf'ICoreWebView2_22\.AddWebResourceRequestedFilterWithRequestSourceKinds "http://{host}\.localhost/\*" 0 4294967295'
-    return rf'ICoreWebView2\.AddWebResourceRequestedFilter "http://{host}\.localhost/\*" 0'
-
-
 FALLBACKS = {
     "ICoreWebView2_22": {filter_call(host, True): filter_call(host, False) for host in ("hostapp", "hostcall")},
     "ICoreWebView2Environment10": {

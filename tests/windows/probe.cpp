@@ -34,6 +34,7 @@
 #include "webview2/await.hpp"
 #include "webview2/loader.hpp"
 #include "win32/system.hpp"
+#include "win32/ui_thread.hpp"
 #include "win32/window_shell.hpp"
 
 namespace {
@@ -74,15 +75,15 @@ std::string client_size(HWND hwnd) {
 // same name (an installer does).
 HWND find(const std::wstring& title) {
   struct Search {
-    const std::wstring& title;
+    const std::string title;
     HWND found = nullptr;
   };
   for (int attempt = 0; attempt < 100; ++attempt) {
-    Search search{title};
+    Search search{win32::to_utf8(title)};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
           auto* s = reinterpret_cast<Search*>(data);
-          if (!IsWindowVisible(window) || text_of(window) != win32::to_utf8(s->title)) return TRUE;
+          if (!IsWindowVisible(window) || text_of(window) != s->title) return TRUE;
           s->found = window;
           return FALSE;
         },
@@ -145,7 +146,8 @@ int run_runtime(bool create) {
   print("version " + win32::to_utf8(loader.version()));
   print("module " + win32::to_utf8(loader.module_path()));
   if (!create) return 0;
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+  // The engine calls back on the user-interface thread, as in the client.
+  if (!win32::enter_ui_thread()) return 1;
   const auto environment =
       webview2::await_completion<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                                  webview2::ComPtr<ICoreWebView2Environment>>([&](auto* handler) {
