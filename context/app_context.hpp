@@ -13,10 +13,8 @@
 namespace moorhaven {
 
 // Identity, from the build's one description of the product (cmake/identity.cmake),
-// which the packages and the executable's version block share. The identifier names
-// the per-user folder that holds the engine's profile.
+// which the packages and the executable's version block share.
 inline constexpr std::string_view k_product_name = MOORHAVEN_PRODUCT_NAME;
-inline constexpr std::string_view k_identifier = MOORHAVEN_IDENTIFIER;
 inline constexpr std::string_view k_main_label = "main";
 
 // Pixels in R, G, B, A order, rows top to bottom; rgba.size() == width * height * 4.
@@ -27,7 +25,8 @@ struct WindowIcon {
   bool operator==(const WindowIcon&) const = default;
 };
 
-// What the platform names the program by.
+// What the platform names the program by. The identifier is the executable's own, the
+// one its profile folder is named after.
 struct AppConfig {
   std::string identifier;
   std::string product_name;
@@ -41,6 +40,6 @@ struct AppContext {
 };
 
 // Fills every field from constants; the icon comes from `icon`, loaded by the platform.
-AppContext build_app_context(std::optional<WindowIcon> icon);
+AppContext build_app_context(std::string_view identifier, std::optional<WindowIcon> icon);
 
 }  // namespace moorhaven

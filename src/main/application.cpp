@@ -36,10 +36,7 @@ std::vector<InitScript> assemble_init_scripts(const Application& app, std::strin
 }  // namespace
 
 void prepare_web_view(Application& app, std::string_view window_label, WebViewSettings& settings) {
-  if (!settings.data_folder) {
-    settings.data_folder =
-        resolve_profile_folder(app.local_app_data_folder(), app.context.config.identifier);
-  }
+  if (!settings.data_folder) settings.data_folder = app.profile_folder;
   settings.init_scripts = assemble_init_scripts(app, window_label, settings);
 
   // The local content answers with this web view's own origin in its CORS header.

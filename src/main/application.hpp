@@ -10,13 +10,15 @@
 #include "bridge/bridge.hpp"
 #include "bridge/extension.hpp"
 #include "context/app_context.hpp"
-#include "navigation/navigation.hpp"
+#include "context/content_server.hpp"
+#include "navigation/hand_outs.hpp"
 #include "platform/platform.hpp"
 
 namespace moorhaven {
 
-// The schemes every web view registers: local content and the command transport.
-inline constexpr std::string_view k_content_scheme = "hostapp";
+// The schemes every web view registers: local content (the one the content server
+// answers) and the command transport.
+inline constexpr std::string_view k_content_scheme = k_local_scheme;
 inline constexpr std::string_view k_command_scheme = "hostcall";
 
 struct Application {
@@ -28,7 +30,9 @@ struct Application {
   ShellOpen shell_open;
   // Each window's hand-outs to the system, for the commands that hand out addresses.
   std::shared_ptr<HandOutRegistry> hand_outs;
-  std::function<std::optional<std::string>()> local_app_data_folder;
+  // Where the engine keeps what the member does, claimed at start; absent when the system
+  // names no folder for it.
+  std::optional<std::string> profile_folder;
 };
 
 // Fills what every web view gets from the application rather than from its window:

@@ -29,7 +29,7 @@ Result<void> create_main_window(Application& app, SiteRecord record) {
   prepare_web_view(app, window.label, web_view);
   auto view = app.platform.engine->create_web_view(**created, std::move(web_view));
   if (!view) return std::unexpected(view.error());
-  if (app.hand_outs) app.hand_outs->bind(*view, std::move(hand_outs));
+  app.hand_outs->bind(*view, std::move(hand_outs));
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "core/utf8.hpp"
 #include "url/encoding.hpp"
 
 namespace moorhaven {
@@ -207,11 +208,7 @@ std::vector<std::string> site_record_warnings(std::string_view text) {
   std::vector<std::string> warnings;
   for (const auto& name : order) {
     std::string shown = printable(name);
-    if (shown.size() > 80) {
-      std::size_t cut = 77;
-      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-      shown = shown.substr(0, cut) + "...";
-    }
+    if (shown.size() > 80) shown = std::string(utf8_prefix(shown, 77)) + "...";
     warnings.push_back("member \"" + shown + "\" appears " + std::to_string(seen[name]) +
                        " times; a start uses the last one");
   }

@@ -43,7 +43,8 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
   // One client per profile: a start on a profile that a running client holds becomes
   // a window of that client, so that two engines never write one profile at once.
   std::unique_ptr<ProfileClaim> claim;
-  if (auto profile = resolve_profile_folder(hooks.local_app_data_folder(), builtin::identifier)) {
+  const auto profile = resolve_profile_folder(hooks.local_app_data_folder(), builtin::identifier);
+  if (profile) {
     auto claimed = hooks.claim_profile(*profile);
     if (!claimed) {
       hooks.fatal("the app could not start: " + claimed.error().message);
@@ -78,9 +79,7 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
   // 5. The built-in context, on a short-lived thread with a large stack.
   std::optional<AppContext> context;
   const bool started = hooks.run_on_thread(k_context_thread_stack, [&] {
-    context.emplace(build_app_context(hooks.load_default_window_icon()));
-    // The executable's own identifier, the one its profile was claimed under.
-    context->config.identifier = std::string(builtin::identifier);
+    context.emplace(build_app_context(builtin::identifier, hooks.load_default_window_icon()));
   });
   if (!started || !context) {
     hooks.fatal("unable to create thread with 8MiB stack");
@@ -101,7 +100,7 @@ int run_client(std::string_view record_text, const StartupHooks& hooks) {
       .bridge = nullptr,
       .shell_open = hooks.shell_open,
       .hand_outs = std::move(hand_outs),
-      .local_app_data_folder = hooks.local_app_data_folder,
+      .profile_folder = profile,
   };
   for (Extension& extension : builtin_extensions()) app.extensions.push_back(std::move(extension));
   app.bridge = std::make_shared<Bridge>(app.invoke_key, app.extensions, app.context.permissions,

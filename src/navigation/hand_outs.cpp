@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/ascii.hpp"
+#include "navigation/navigation.hpp"
 #include "url/encoding.hpp"
 
 namespace moorhaven {
@@ -83,6 +84,15 @@ std::shared_ptr<WindowHandOuts> HandOutRegistry::find(const std::weak_ptr<WebVie
   if (view.expired()) return nullptr;
   const auto found = windows_.find(view);
   return found == windows_.end() ? nullptr : found->second;
+}
+
+NavigationHandler navigation_handler(std::string domain,
+                                     std::shared_ptr<WindowHandOuts> hand_outs) {
+  return [domain = std::move(domain), hand_outs = std::move(hand_outs)](const url::Url& address,
+                                                                        StartedBy by) {
+    return decide_navigation(address, domain,
+                             [&](std::string_view) { return hand_outs->hand_out(address, by); });
+  };
 }
 
 }  // namespace moorhaven

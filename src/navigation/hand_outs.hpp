@@ -77,4 +77,9 @@ class HandOutRegistry {
       windows_;
 };
 
+// The navigation handler for a web view: decide_navigation with its own copy of the
+// domain, handing out through its window's `hand_outs`. (Apart from the policy itself,
+// which the engine's web processes link without the window's hand-outs.)
+NavigationHandler navigation_handler(std::string domain, std::shared_ptr<WindowHandOuts> hand_outs);
+
 }  // namespace moorhaven

@@ -42,15 +42,6 @@ NavigationDecision decide_navigation(const url::Url& address, std::string_view d
   return NavigationDecision::refuse;
 }
 
-NavigationHandler navigation_handler(std::string domain,
-                                     std::shared_ptr<WindowHandOuts> hand_outs) {
-  return [domain = std::move(domain), hand_outs = std::move(hand_outs)](const url::Url& address,
-                                                                        StartedBy by) {
-    return decide_navigation(address, domain,
-                             [&](std::string_view) { return hand_outs->hand_out(address, by); });
-  };
-}
-
 NavigationDecision judge_address(std::string_view address, const AddressDecision& decide) {
   const auto parsed = url::parse(address);
   if (!parsed) return NavigationDecision::refuse;

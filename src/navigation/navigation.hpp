@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include <memory>
-
 #include "core/result.hpp"
 #include "core/shell_open.hpp"
 #include "navigation/decision.hpp"
-#include "navigation/hand_outs.hpp"
 #include "url/url.hpp"
 
 namespace moorhaven {
@@ -31,10 +28,6 @@ bool keeps_in_window(const url::Url& address, std::string_view domain);
 // domain to `shell_open` (whose result does not change the answer) and refuses them.
 NavigationDecision decide_navigation(const url::Url& address, std::string_view domain,
                                      const ShellOpen& shell_open);
-
-// The navigation handler for a web view: decide_navigation with its own copy of the
-// domain, handing out through its window's `hand_outs`.
-NavigationHandler navigation_handler(std::string domain, std::shared_ptr<WindowHandOuts> hand_outs);
 
 using AddressDecision = std::function<NavigationDecision(const url::Url&)>;
 

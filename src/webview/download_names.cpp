@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/utf8.hpp"
+
 namespace moorhaven {
 
 std::string download_file_name(std::string_view suggested) {
@@ -26,13 +28,6 @@ namespace {
 // Longer than this, what follows the last dot is no file type: it is shortened with the
 // rest of the name.
 constexpr std::size_t k_max_ending = 32;
-
-// At most `bytes` of `text`, without splitting a UTF-8 sequence.
-std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return text;
-  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
-  return text.substr(0, bytes);
-}
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/utf8.hpp"
+
 namespace moorhaven::pages {
 
 namespace embedded {
@@ -82,11 +84,9 @@ std::string shortened(std::string_view text) {
   if (text.size() <= k_shown_address_bytes) return std::string(text);
   // Cut where no UTF-8 sequence is split: the head ends, and the tail starts, before a
   // lead byte.
-  const auto lead = [&](std::size_t at) { return (text[at] & 0xC0) != 0x80; };
-  std::size_t head = k_shown_address_bytes * 2 / 3;
-  while (head > 0 && !lead(head)) --head;
+  const std::size_t head = utf8_prefix(text, k_shown_address_bytes * 2 / 3).size();
   std::size_t tail = text.size() - (k_shown_address_bytes - head);
-  while (tail < text.size() && !lead(tail)) ++tail;
+  while (tail < text.size() && (text[tail] & 0xC0) == 0x80) ++tail;
   return std::string(text.substr(0, head)) + "\u2026" + std::string(text.substr(tail));
 }
 
