@@ -239,6 +239,14 @@ class ClientTest(unittest.TestCase):
         self.addCleanup(os.environ.__setitem__, "DISPLAY", os.environ["DISPLAY"])
         os.environ["DISPLAY"] = display
 
+    def session_bus(self):
+        """The address of a session bus of this test's own, gone when the test ends."""
+        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                                  stdout=subprocess.PIPE, text=True)
+        self.addCleanup(daemon.wait)
+        self.addCleanup(daemon.kill)
+        return daemon.stdout.readline().strip()
+
     def close_and_wait(self, client):
         client.close_window(client.window())
         self.assertEqual(client.wait(), 0)

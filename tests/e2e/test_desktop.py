@@ -37,11 +37,7 @@ class DesktopTest(ClientTest):
 
     def setUp(self):
         super().setUp()
-        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                                  stdout=subprocess.PIPE, text=True)
-        self.addCleanup(daemon.wait)
-        self.addCleanup(daemon.kill)
-        self.bus = daemon.stdout.readline().strip()
+        self.bus = self.session_bus()
 
     def client(self, *command, **env):
         return super().client(*command, DBUS_SESSION_BUS_ADDRESS=self.bus, **env)

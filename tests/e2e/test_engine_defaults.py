@@ -105,12 +105,6 @@ class PromptTests(ClientTest):
         self.assertEqual(site.wait_report("answered", where=again)["answer"], "granted")
         self.close_and_wait(client)
 
-    def session_bus(self):
-        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                                  stdout=subprocess.PIPE, text=True)
-        self.addCleanup(daemon.kill)
-        return daemon.stdout.readline().strip()
-
     def test_full_screen_stays_inside_the_window(self):
         site = self.site("fullscreen")
         # A window manager, or no window could go full screen in the first place.

@@ -158,10 +158,7 @@ wine "$program_dir/Uninstall.exe" /S '_?=C:\users\ci\AppData\Local\Programs\Moor
 check "a silent uninstall while it runs refuses (exit code 2)" equals "$?" 2
 check "... and leaves it installed" \
   bash -c "[[ -f '$program_dir/Moorhaven.exe' && -f '$shortcut' ]]"
-if [[ -n $dialog ]]; then
-  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
-  xdotool key Return
-fi
+[[ -n $dialog ]] && press "$dialog" Return
 for _ in $(seq 200); do kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
 kill "$client" 2>/dev/null
 

@@ -8,8 +8,8 @@ as one JSON object per line, which the tests read.
 
 Routes beyond the static files:
   /                 302 to /scenarios/<scenario>.html (the scenario given at start)
-  /redirect?to=URL  302 to URL
-  /slow?ms=N&to=URL 302 to URL after N milliseconds
+  /redirect?to=URL[&ms=N]
+                    302 to URL (after N milliseconds)
   /signin           sets a persistent cookie, then 303 back to ?back=PATH
   /report           POST or GET: records the page's report
   /broken-download  an attachment whose connection ends before the promised length
@@ -88,8 +88,6 @@ def make_handler(log, scenario, site):
             if url.path == "/" and site == "site":
                 return self._redirect(302, f"/scenarios/{scenario}.html")
             if url.path == "/redirect":
-                return self._redirect(302, query.get("to", ["/"])[0])
-            if url.path == "/slow":
                 time.sleep(int(query.get("ms", ["0"])[0]) / 1000)
                 return self._redirect(302, query.get("to", ["/"])[0])
             if url.path == "/signin":
