@@ -50,12 +50,31 @@ void attach_downloads(WebKitWebView* view, GtkOverlay* overlay,
   keep_with(view, "moorhaven-downloads", std::move(downloads));
 }
 
+namespace {
+
+// The context's download bars, oldest first.
+std::list<const Downloads*>& bars_of(WebKitWebContext* context) {
+  constexpr const char* key = "moorhaven-download-bars";
+  auto* bars = static_cast<std::list<const Downloads*>*>(g_object_get_data(G_OBJECT(context), key));
+  if (!bars) {
+    bars = new std::list<const Downloads*>;
+    g_object_set_data_full(G_OBJECT(context), key, bars, [](gpointer held) {
+      delete static_cast<std::list<const Downloads*>*>(held);
+    });
+  }
+  return *bars;
+}
+
+}  // namespace
+
 Downloads::Downloads(WebKitWebContext* context) : context_(retain(context)) {
+  bars_of(context).push_back(this);
   connect<&on_started>(context, "download-started", this);
 }
 
 Downloads::~Downloads() {
   g_signal_handlers_disconnect_by_data(context_.get(), this);
+  bars_of(context_.get()).remove(this);
   stop_all();
   // The bar's buttons know the rows: it goes with them (the window may keep the
   // overlay after the page closed itself).
@@ -68,23 +87,29 @@ Downloads::~Downloads() {
 void Downloads::attach(WebKitWebView* view, GtkOverlay* overlay) {
   view_ = view;
   overlay_ = overlay;
-  // Ahead of the engine's own handlers, which come last: they see every press.
-  connect<&on_member_press>(view, "button-press-event", this);
-  connect<&on_member_press>(view, "key-press-event", this);
   connect<&on_load_changed>(view, "load-changed", this);
   connect<&on_view_destroyed>(view, "destroy", this);
 }
 
-gboolean Downloads::on_member_press(GtkWidget*, GdkEvent* event, Downloads* self) {
-  if (event->type != GDK_KEY_PRESS || !event->key.is_modifier) self->page_.member_pressed = true;
-  return FALSE;
+bool Downloads::shows_viewless() const {
+  const auto& bars = bars_of(context_.get());
+  return !bars.empty() && bars.front() == this;
 }
 
-void Downloads::on_load_changed(WebKitWebView*, WebKitLoadEvent event, Downloads* self) {
+void Downloads::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, Downloads* self) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  // Another page: what the last one wanted and was not yet allowed goes with it.
-  if (self->page_.answer == Page::Answer::none) self->answer(Page::Answer::block);
-  self->page_ = Page{};
+  // Another site: what the last one wanted and was not yet allowed goes with it. The same
+  // site again (a reload, its next page) keeps its question, and what it used.
+  self->drop_held_but(origin_of(webkit_web_view_get_uri(view)));
+}
+
+void Downloads::drop_held_but(const std::string& origin) {
+  std::vector<Row*> dropped;
+  for (Row& row : rows_)
+    if (row.held && row.origin != origin) dropped.push_back(&row);
+  for (Row* row : dropped) remove_row(*row);
+  if (question_ && question_origin_ != origin) gtk_widget_destroy(std::exchange(question_, nullptr));
+  fit_bar();
 }
 
 void Downloads::on_view_destroyed(GtkWidget*, Downloads* self) {
@@ -168,44 +193,47 @@ void Downloads::fit_bar() {
 }
 
 void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, Downloads* self) {
-  // Only the downloads of our own view; with none (a download the program started
-  // itself), ours too.
+  // Only the downloads of our own view, and those of no view if ours is the bar for them.
   WebKitWebView* from = webkit_download_get_web_view(download);
-  if (!self->view_ || (from && from != self->view_)) return;
-  Page& page = self->page_;
+  if (!self->view_ || (from ? from != self->view_ : !self->shows_viewless())) return;
+  const std::string origin = from ? origin_of(webkit_web_view_get_uri(from)) : std::string();
+  Site& site = self->sites_[origin];
   bool held = false;
-  if (!std::exchange(page.member_pressed, false)) {
-    if (page.answer == Page::Answer::block) return webkit_download_cancel(download);
-    held = page.answer == Page::Answer::none && std::exchange(page.used_free, true);
+  if (site.answer != Site::Answer::allow && std::exchange(site.used_free, true) &&
+      !activation_of(self->view_).use(Activation::Clock::now())) {
+    if (site.answer == Site::Answer::block) return webkit_download_cancel(download);
+    held = true;
   }
   Row& row = self->add_row(download, held);
+  row.origin = origin;
   connect<&on_decide_destination>(download, "decide-destination", &row);
   connect<&on_received_data>(download, "received-data", &row);
   connect<&on_failed>(download, "failed", &row);
   connect<&on_finished>(download, "finished", &row);
-  if (held) self->ask();
+  if (held) self->ask(origin);
 }
 
-void Downloads::ask() {
+void Downloads::ask(const std::string& origin) {
   if (question_) return;
+  question_origin_ = origin;
   question_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   GtkWidget* label = gtk_label_new("This site wants to download several files");
   gtk_box_pack_start(GTK_BOX(question_), label, TRUE, TRUE, 0);
   add_answer_buttons(GTK_BOX(question_), presses_, [this](bool allow) {
-    answer(allow ? Page::Answer::allow : Page::Answer::block);
+    answer(allow ? Site::Answer::allow : Site::Answer::block);
   });
   gtk_box_pack_start(GTK_BOX(bar()), question_, FALSE, FALSE, 0);
   gtk_widget_show_all(question_);
 }
 
-void Downloads::answer(Page::Answer answer) {
-  page_.answer = answer;
+void Downloads::answer(Site::Answer answer) {
+  sites_[question_origin_].answer = answer;
   if (question_) gtk_widget_destroy(std::exchange(question_, nullptr));
   std::vector<Row*> held;
   for (Row& row : rows_)
-    if (row.held) held.push_back(&row);
+    if (row.held && row.origin == question_origin_) held.push_back(&row);
   for (Row* row : held) {
-    if (answer == Page::Answer::block) {
+    if (answer == Site::Answer::block) {
       remove_row(*row);
       continue;
     }

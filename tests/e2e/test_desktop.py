@@ -193,6 +193,25 @@ class KeyTests(DesktopTest):
         self.close_and_wait(client)
 
 
+    def test_a_page_prints_once_in_a_while_and_no_dialog_holds_the_window(self):
+        # The page calls window.print() every 50 ms: the first goes to the dialog, the
+        # rest wait their while.
+        site, client, window = self.open_page("print_loop")
+        dialog = client.window(name="Print", timeout=20)
+        self.assertTrue(dialog)
+        client.close_window(dialog)
+        self.assertTrue(wait_until(lambda: not client.windows("Print")))
+        time.sleep(3.0)
+        self.assertEqual(client.windows("Print"), [])
+        self.assertGreater(site.reports("calls")[-1]["calls"], 40)
+        # The member's own Ctrl+P always shows it, and the window still closes under it.
+        point(640, 600, "click", "1")
+        xdotool("key", "ctrl+p")
+        self.assertTrue(client.window(name="Print", timeout=20))
+        client.close_window(window)
+        self.assertEqual(client.wait(), 0)
+
+
 class MenuTests(DesktopTest):
     def open_menu(self, client, x, y):
         point(x, y, "click", "3")

@@ -184,6 +184,11 @@ def main(log_path, render, opened_path, *withheld):
           and event(rf"event NavigationStarting {q(second)} cancel 1") is not None
           and first in opened and second not in opened
           and "https://third.example/" in opened, opened)
+    # The engine counts a click's gesture into the page's timers: what it reports as the
+    # member's right after a hand-out of the member's is the page's.
+    check("a user-initiated navigation repeated by the page is held back",
+          event(r'event NavigationStarting "https://fourth\.example/" cancel 1') is not None
+          and "https://fourth.example/" not in opened, opened)
 
     command = re.escape(json.dumps("http://hostcall.localhost/plugin%3Aopener%7Copen_url"))
     answers = [line for line in lines if re.match(rf'event WebResourceRequested "POST" {command} response', line)]
