@@ -40,13 +40,13 @@ const NON_SPECIAL = ['foo', 'sc', 'a+b-c.d', 'mailto', 'data', 'javascript', 'bl
 const BAD_SCHEME = ['1a', '+a', 'a b', 'é', 'a_b'];
 const AFTER_SCHEME = ['://', '://', '://', ':', ':/', ':\\\\', ':///', ':/\\', ':\\/', '://///'];
 const USERINFO = ['', '', '', 'user@', 'user:pass@', '@', ':@', 'a:b:c@', 'us%3Aer:p%40ss@',
-  'a b:c d@', 'é:ü@', 'x@y@', "u'`{}:p|^@", 'user:@'];
+  'a b:c d@', 'é:ü@', 'x@y@', "u'`{}:p|^@", 'user:@', 'u\u{1d518}x:p\u{1f600}ss@'];
 const DOMAINS = ['example.com', 'EXAMPLE.Com', 'a', 'a..b', 'example.com.', '.x', 'localhost',
   'LOCALHOST', 'a-b.c_d', 'x.-y-', 'xn--mnchen-3ya.de', 'XN--MNCHEN-3YA.de', 'xn--', 'xn--a',
   'xn--ls8h', 'xn--zca', 'xn--9ca.example', 'xn--a.xn--nxa', 'xn--abc-.x', 'münchen.de',
   'MÜNCHEN.DE', 'faß.de', 'ΣΊΣΥΦΟΣ.gr', 'ｅｘａｍｐｌｅ．ｃｏｍ', 'a。b', 'a．b', 'a｡b',
   '☃.net', '💩.la', 'ab\u00adc', 'a\u200db', 'a\u200cb', 'مثال.إختبار', 'עברית.a',
-  '例子.测试', 'ß', 'ẞ', '\u2f00', 'ı.com', 'ﬁ', 'a\u0301', '\u0301a', '\ufffd',
+  '例子.测试', 'localh\u{1f600}ost', 'ß', 'ẞ', '\u2f00', 'ı.com', 'ﬁ', 'a\u0301', '\u0301a', '\ufffd',
   '%41.com', 'ex%2Eample', '%e2%98%83', '%zz', '%', 'a%00b', 'a%20b', 'a<b', 'a^b', 'a|b',
   'a b', 'a#b', 'a%b', '[', ']', 'a:b', 'a\\b', '\u0000', '\u007f', 'a\u00a0b', 'Ｇｏ.com',
   '\ufe0f', 'x.\u0660', '0.example', 'example.0', 'foo.09', 'foo.0x', 'foo.1.2',
@@ -201,6 +201,18 @@ const EXCEPTIONS = [
       const at = actual.href.indexOf(actual.hostname, actual.protocol.length);
       const href = actual.href.slice(0, at) + plain + actual.href.slice(at + actual.hostname.length);
       return reference({ input: href, base: null }).href === href;
+    },
+  },
+  {
+    why: 'the reference (whatwg-url 16) garbles a user name or password holding a character '
+      + 'beyond U+FFFF: it writes U+FFFD after it and drops a later character ("a😀b@" gives '
+      + '"a%F0%9F%98%80%EF%BF%BD@"; the URL Standard, and Node\'s own URL, keep "b")',
+    applies(item, actual, expected) {
+      if (actual.failure || expected.failure || !/[\u{10000}-\u{10ffff}]/u.test(item.input)) return false;
+      const same = FIELDS.every((field) => ['href', 'username', 'password'].includes(field)
+        || actual[field] === expected[field]);
+      return same && /%EF%BF%BD/.test(expected.username + expected.password)
+        && !/%EF%BF%BD/.test(actual.username + actual.password);
     },
   },
   {
