@@ -70,6 +70,8 @@ TEST(UrlParse, InternationalDomainsBecomeAscii) {
       {"https://xn--n3h.net/", "https://xn--n3h.net/"},
       {"https://%E2%98%83", "https://xn--n3h/"},
       {"http://-münchen.de/", "http://xn---mnchen-o2a.de/"},  // CheckHyphens off
+      // Decoding the label again counts past U+10FFFF on the way: 0x1F580 * 10 + 8.
+      {"http://localh\U0001F600ost/", "http://xn--localhost-lb26h/"},
       // Beside a label that needs mapping, "xn--" labels are held to what they claim.
       {"http://xn--a.ß/", "!domain-to-ASCII"},                     // decodes to U+0080
       {"http://xn--abc-.ü/", "!domain-to-ASCII"},                  // decodes to plain ASCII
