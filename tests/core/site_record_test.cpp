@@ -90,6 +90,11 @@ TEST(SiteRecord, EncodingAndRawByteFaultsAreNamedAndEscaped) {
        "app.json: parse error at line 1, column 1: the text is UTF-16 (little-endian), not UTF-8"},
       {utf16("\n{}", true, false),
        "app.json: parse error at line 1, column 1: the text is UTF-16 (big-endian), not UTF-8"},
+      // One character: the shortest text that can show its code units.
+      {utf16("{", false, false),
+       "app.json: parse error at line 1, column 1: the text is UTF-16 (little-endian), not UTF-8"},
+      {utf16("{", true, false),
+       "app.json: parse error at line 1, column 1: the text is UTF-16 (big-endian), not UTF-8"},
       {std::string("\xFF\xFE\0\0{\0\0\0}\0\0\0", 12),
        "app.json: parse error at line 1, column 1: the text is UTF-32 (little-endian, with a "
        "byte order mark), not UTF-8"},

@@ -331,13 +331,20 @@ def enumerate_mutants(areas, files, with_hand_outs):
 
 
 def sample(by_area, max_count, seed):
-    chosen = []
+    """A seeded sample of each area, the areas taken in turn so that a run cut short
+    still covers every area."""
+    lists = []
     for area, found in by_area.items():
         if max_count and len(found) > max_count:
             rng = random.Random(f"{seed}:{area}")
-            picked = sorted(rng.sample(range(len(found)), max_count))
-            found = [found[i] for i in picked]
-        chosen += found
+            found = [found[i] for i in sorted(rng.sample(range(len(found)), max_count))]
+        # Shuffled so that the first mutants of an area are not all in its first file.
+        found = list(found)
+        random.Random(f"{seed}:{area}:order").shuffle(found)
+        lists.append(found)
+    chosen = []
+    for i in range(max((len(x) for x in lists), default=0)):
+        chosen += [x[i] for x in lists if i < len(x)]
     return chosen
 
 

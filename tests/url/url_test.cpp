@@ -415,6 +415,9 @@ TEST(UrlParse, RelativeReferencesResolveAgainstTheBase) {
       {"g.", "http://a/b/c/g.", base},
       {"..g", "http://a/b/c/..g", base},
       {"http:g", "http://a/b/c/g", base},
+      // The base's own scheme with an authority: a new host, not a path under the base.
+      {"http://g/x", "http://g/x", base},
+      {"http:///g", "http://g/", base},
       {"https:g", "https://g/", base},
       {"\\\\x\\y", "http://x/y", base},
       {"//u:p@h:81/z", "http://u:p@h:81/z", base},
