@@ -138,6 +138,8 @@ TEST(AbsolutePath, ResolvesDotsAndFindsTheHolderInEitherSystemsRules) {
       {PathStyle::windows, "\\\\server", std::nullopt, ""},
       {PathStyle::windows, "\\\\\\share\\x", std::nullopt, ""},
       {PathStyle::windows, "/tmp/x", std::nullopt, ""},
+      // Only the text in view counts, never what follows it in memory.
+      {PathStyle::windows, std::string_view("C:/", 2), std::nullopt, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

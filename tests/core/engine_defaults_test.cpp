@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/utf8.hpp"
 #include "webview/download_names.hpp"
 #include "webview/engine_pages.hpp"
 #include "webview/permission_answers.hpp"
@@ -69,6 +70,22 @@ TEST(EnginePages, LinkOnlyWhereTheyAreToldAndShortenLongAddresses) {
     EXPECT_NE(static_cast<unsigned char>(text[ellipsis - 1]) & 0xC0, 0xC0);
   }
   EXPECT_EQ(pages::shortened("https://m.example/"), "https://m.example/");
+}
+
+TEST(Utf8Prefix, BacksOffToALeadByteWithinTheText) {
+  const struct {
+    std::string_view text;
+    std::size_t bytes;
+    std::string_view prefix;
+  } cases[] = {
+      {"ab\xC3\xA9", 3, "ab"},
+      {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+      {"\xE2\x80\xA6x", 2, ""},
+      {"abc", 0, ""},
+      // A text that fits is whole, whatever byte follows it in memory.
+      {std::string_view("ab\x80", 2), 2, "ab"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.text, c.bytes), c.prefix) << c.text;
 }
 
 TEST(DownloadNames, KeepOnlyAPlainName) {
