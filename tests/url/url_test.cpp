@@ -50,6 +50,12 @@ TEST(UrlParse, SchemesAndHostsAreLowerCased) {
       {"HTTP://ABCDEFGHIJKLMNOPQRSTUVWXYZ_`{}~.Z-A/",
        "http://abcdefghijklmnopqrstuvwxyz_`{}~.z-a/"},
       {"Web+Scheme-Name.X:Y", "web+scheme-name.x:Y"},
+      // The first and last letters start a scheme; the bytes just beside them do not.
+      {"Za:b", "za:b"},
+      {"zZ:b", "zz:b"},
+      {"a@:b", "!missing-scheme-non-relative-URL"},
+      {"@a:b", "!missing-scheme-non-relative-URL"},
+      {"[a:b", "!missing-scheme-non-relative-URL"},
       {"http://-x-.example/", "http://-x-.example/"},
       {"http://a..b/", "http://a..b/"},
       {"http://example.com./", "http://example.com./"},
