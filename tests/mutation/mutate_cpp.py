@@ -40,7 +40,8 @@ from dataclasses import dataclass, asdict
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# The areas and their files. navigation/hand_outs.* changes often: --with-hand-outs adds it.
+# The areas and their files. The hand-out rules (hand_outs.cpp, activation.cpp) change
+# often: --with-hand-outs adds them.
 AREAS = {
     "url": ["src/url/encoding.cpp", "src/url/host_parser.cpp", "src/url/parser.cpp",
             "src/url/url.cpp", "src/url/url_pattern.cpp", "src/url/byte_scan.hpp",
@@ -55,10 +56,11 @@ AREAS = {
     "startup": ["src/main/startup.cpp", "src/main/site_record.cpp"],
     "content": ["context/content_table.cpp", "context/content_server.cpp", "context/sniff.cpp"],
     "opener": ["opener/opener.cpp", "opener/paths.cpp"],
-    "core": ["src/core/ascii.hpp", "src/core/contain.hpp", "src/core/scheme_exchange.hpp",
+    "core": ["src/core/ascii.hpp", "src/core/contain.hpp", "src/core/rate_limit.hpp",
+             "src/core/scheme_exchange.hpp",
              "src/core/utf8.hpp"],
 }
-HAND_OUTS = ["src/navigation/hand_outs.cpp"]
+HAND_OUTS = ["src/navigation/hand_outs.cpp", "src/navigation/activation.cpp"]
 
 # Lines whose constants or statements only tune speed or check at compile time: changing
 # them is equivalent by construction, so they are not mutated.
@@ -543,7 +545,7 @@ def main():
     p.add_argument("--timeout", type=float, default=120,
                    help="seconds the tests of one mutant may run (default 120)")
     p.add_argument("--with-hand-outs", action="store_true",
-                   help="also mutate src/navigation/hand_outs.cpp")
+                   help="also mutate src/navigation/hand_outs.cpp and activation.cpp")
     p.add_argument("--only", help="a file of mutant keys (one a line) to run, e.g. last survivors")
     p.add_argument("--list", action="store_true", help="print the chosen mutants and stop")
     p.add_argument("--out", default=os.path.join(ROOT, "build", "mutation"),
