@@ -92,6 +92,10 @@ TEST_F(OpenerTest, OpensPathsOnlyAsFileUrls) {
             R"("not an absolute path: relative/x")");
   EXPECT_EQ(call("open_path", json{{"path", "/x"}, {"with", "sh"}}).data,
             R"("opening with a named program is not supported")");
+  EXPECT_EQ(call("open_path", json::object()).data,
+            json("invalid args `path` for command `open_path`: command open_path missing "
+                 "required key path")
+                .dump());
   EXPECT_EQ(opened_.size(), 1u);
 }
 
@@ -103,6 +107,17 @@ TEST_F(OpenerTest, RevealsEachItemsFolderOnce) {
             json("invalid args `path` for command `reveal_item_in_dir`: command reveal_item_in_dir "
                  "missing required key path")
                 .dump());
+  // One item that is not absolute refuses the whole call before anything opens; a
+  // folder the system cannot open ends it with the system's message.
+  opened_.clear();
+  EXPECT_EQ(call("reveal_item_in_dir", json{{"paths", {"/srv/a", "rel"}}}).data,
+            R"("not an absolute path: rel")");
+  EXPECT_TRUE(opened_.empty());
+  shell_result_ = fail("no file manager");
+  const auto failed = call("reveal_item_in_dir", json{{"paths", {"/srv/a", "/opt/c"}}});
+  EXPECT_EQ(failed.kind, CommandReply::Kind::failure);
+  EXPECT_EQ(failed.data, R"("no file manager")");
+  EXPECT_EQ(opened_, std::vector<std::string>{"file:///srv"});
 }
 
 TEST(FileUrl, WritesDrivesSharesAndRootedPaths) {

@@ -59,6 +59,7 @@ TEST(SchemeRequest, BodyFollowsTheContentType) {
       {"application/json;charset=\"utf-8\"", "[1,2]", json::array({1, 2})},
       {"application/json;x=\"a;\\\";b\"", "[1,2]", json::array({1, 2})},
       {"application/json;x=\"a", "raw", Bytes{"raw"}},
+      {"application/json;=x", "raw", Bytes{"raw"}},
       // A tab is header text, where a space is not.
       {"application/json;\tcharset=utf-8", "[1,2]", json::array({1, 2})},
   };

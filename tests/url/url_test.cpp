@@ -122,6 +122,7 @@ TEST(UrlParse, ForbiddenDomainCodePointsFail) {
       {"http://a%00b/", "!domain-invalid-code-point"},
       {"http://ü%00b/", "!domain-invalid-code-point"},
       {"http://a%2Fb/", "!domain-invalid-code-point"},
+      {"http://a%6`b/", "!domain-invalid-code-point"},  // "`" is no hex digit
       {"http://a|b/", "!domain-invalid-code-point"},
       {"http://a\x7f"
        "b/",
@@ -140,6 +141,8 @@ TEST(UrlParse, Ipv4AddressesUseTheStandardsNumberParsing) {
       {"http://0xffffffff/", "http://255.255.255.255/"},
       {"http://1.2.3.4./", "http://1.2.3.4/"},
       {"http://0x/", "http://0.0.0.0/"},
+      {"http://0XfF/", "http://0.0.0.255/"},
+      {"http://0x`/", "http://0x`/"},  // not a number: "`" is no hex digit
       {"http://1.0x10000/", "http://1.1.0.0/"},
       {"http://%30%78%37%66.1/", "http://127.0.0.1/"},
       {"http://１２７.0.0.1/", "http://127.0.0.1/"},
