@@ -82,6 +82,7 @@ class Mutant:
     end: int
     old: str
     new: str
+    column: int = 0
 
     @property
     def key(self):
@@ -226,7 +227,9 @@ def mutants_of(area, path, text):
     def add(op, start, end, new):
         if SKIP_LINE.search(line_text(start)):
             return
-        out.append(Mutant(area, path, line_of(start), op, start, end, text[start:end], new))
+        line = line_of(start)
+        out.append(Mutant(area, path, line, op, start, end, text[start:end], new,
+                          start - line_starts[line - 1] + 1))
 
     # Relational boundary and equality, written with a blank on each side (a template's
     # angle brackets never are).
@@ -517,7 +520,7 @@ def report(results, path, command):
               "## Survivors", ""]
     for m, outcome, _, _ in sorted(results, key=lambda r: (r[0].area, r[0].file, r[0].start)):
         if outcome == "survived":
-            lines.append(f"- [{m.area}] {m.file}:{m.line} {m.describe()}")
+            lines.append(f"- [{m.area}] {m.file}:{m.line}:{m.column} {m.describe()}")
     with open(path, "w", encoding="utf-8") as fh:
         fh.write("\n".join(lines) + "\n")
     return "\n".join(lines)
@@ -560,7 +563,7 @@ def main():
         chosen = [m for m in chosen if m.key in keys]
     if args.list:
         for m in chosen:
-            print(f"[{m.area}] {m.file}:{m.line} {m.describe()}")
+            print(f"[{m.area}] {m.file}:{m.line}:{m.column} {m.describe()}")
         print(f"{len(chosen)} mutants", file=sys.stderr)
         return 0
 

@@ -52,6 +52,7 @@ TEST(UrlParse, SchemesAndHostsAreLowerCased) {
       {"Web+Scheme-Name.X:Y", "web+scheme-name.x:Y"},
       // The first and last letters start a scheme; the bytes just beside them do not.
       {"Za:b", "za:b"},
+      {"HTTP://AZ/", "http://az/"},  // shorter than a word of eight
       {"zZ:b", "zz:b"},
       {"a@:b", "!missing-scheme-non-relative-URL"},
       {"@a:b", "!missing-scheme-non-relative-URL"},
