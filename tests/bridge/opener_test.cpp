@@ -124,6 +124,9 @@ TEST(FileUrl, WritesDrivesSharesAndRootedPaths) {
   EXPECT_EQ(opener::file_url("C:/Users/Ana Lu/x.txt"), "file:///C:/Users/Ana%20Lu/x.txt");
   EXPECT_EQ(opener::file_url("//server/share/x"), "file://server/share/x");
   EXPECT_EQ(opener::file_url("/home/\xc3\xa9/%"), "file:///home/%C3%A9/%25");
+  // The ends of each kept range, and the bytes just beside them.
+  EXPECT_EQ(opener::file_url("/az/AZ/09/-._~:"), "file:///az/AZ/09/-._~:");
+  EXPECT_EQ(opener::file_url("/`{@[/;"), "file:///%60%7B%40%5B/%3B");
 }
 
 // Paths are read by text in the rules of one system; both sets run here.

@@ -60,6 +60,8 @@ TEST(SchemeRequest, BodyFollowsTheContentType) {
       {"application/json;x=\"a;\\\";b\"", "[1,2]", json::array({1, 2})},
       {"application/json;x=\"a", "raw", Bytes{"raw"}},
       {"application/json;=x", "raw", Bytes{"raw"}},
+      {"application/json;x=", "raw", Bytes{"raw"}},
+      {"application/json;x=1", "[1,2]", json::array({1, 2})},
       // A tab is header text, where a space is not.
       {"application/json;\tcharset=utf-8", "[1,2]", json::array({1, 2})},
   };

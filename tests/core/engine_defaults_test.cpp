@@ -145,6 +145,9 @@ TEST(DownloadNames, ShortenedToFitKeepingTheEnding) {
       {"x." + a300, 0, 255, "x." + std::string(253, 'a')},
       {e300, 1, 255, std::string(251, 'e') + " (1)"},
       {"report.pdf", 1, 255, "report (1).pdf"},
+      // An ending of 32 bytes (its dot included) is kept; one byte more is no ending.
+      {"x." + std::string(31, 'e'), 1, 255, "x (1)." + std::string(31, 'e')},
+      {"x." + std::string(32, 'e'), 1, 255, "x." + std::string(32, 'e') + " (1)"},
   };
   for (const auto& c : cases) {
     const std::string fitted = numbered_file_name(c.name, c.n, c.max);
