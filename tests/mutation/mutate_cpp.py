@@ -520,7 +520,8 @@ def report(results, path, command):
               "## Survivors", ""]
     for m, outcome, _, _ in sorted(results, key=lambda r: (r[0].area, r[0].file, r[0].start)):
         if outcome == "survived":
-            lines.append(f"- [{m.area}] {m.file}:{m.line}:{m.column} {m.describe()}")
+            where = f"{m.file}:{m.line}" + (f":{m.column}" if m.column else "")
+            lines.append(f"- [{m.area}] {where} {m.describe()}")
     with open(path, "w", encoding="utf-8") as fh:
         fh.write("\n".join(lines) + "\n")
     return "\n".join(lines)
@@ -549,18 +550,38 @@ def main():
                    help="seconds the tests of one mutant may run (default 120)")
     p.add_argument("--with-hand-outs", action="store_true",
                    help="also mutate src/navigation/hand_outs.cpp and activation.cpp")
-    p.add_argument("--only", help="a file of mutant keys (one a line) to run, e.g. last survivors")
+    p.add_argument("--only", help="a file of mutant keys (one a line) to run instead of a sample, "
+                   "e.g. the last run's survivors.txt")
     p.add_argument("--list", action="store_true", help="print the chosen mutants and stop")
     p.add_argument("--out", default=os.path.join(ROOT, "build", "mutation"),
                    help="folder for the worker copies and the report")
+    p.add_argument("--summarise", metavar="RESULTS",
+                   help="write the report of earlier results.jsonl files (comma-separated; a "
+                   "later file's outcome for a mutant replaces an earlier one) and stop")
     args = p.parse_args()
 
+    if args.summarise:
+        results = {}
+        for path in args.summarise.split(","):
+            with open(path, encoding="utf-8") as fh:
+                for line in fh:
+                    d = json.loads(line)
+                    m = Mutant(**{k: d[k] for k in Mutant.__dataclass_fields__ if k in d})
+                    results[m.key] = (m, d["outcome"], d.get("seconds", 0), "")
+        os.makedirs(args.out, exist_ok=True)
+        command = " ".join(["python3", "tests/mutation/mutate_cpp.py"] + sys.argv[1:])
+        print(report(list(results.values()), os.path.join(args.out, "report.md"), command))
+        return 0
+
     areas = args.area or list(AREAS)
-    chosen = sample(enumerate_mutants(areas, args.file, args.with_hand_outs), args.max, args.seed)
+    by_area = enumerate_mutants(areas, args.file, args.with_hand_outs)
     if args.only:
+        # The listed mutants whatever the sample: files added since do not move them.
         with open(args.only, encoding="utf-8") as fh:
             keys = {line.strip() for line in fh if line.strip()}
-        chosen = [m for m in chosen if m.key in keys]
+        chosen = [m for found in by_area.values() for m in found if m.key in keys]
+    else:
+        chosen = sample(by_area, args.max, args.seed)
     if args.list:
         for m in chosen:
             print(f"[{m.area}] {m.file}:{m.line}:{m.column} {m.describe()}")
@@ -605,6 +626,8 @@ def main():
                 print(f"[{done}/{len(chosen)} {time.monotonic() - started:.0f}s] {outcome:9} "
                       f"[{m.area}] {m.file}:{m.line} {m.describe()}", flush=True)
 
+    # A run started in the background ignores Ctrl+C's signal; SIGTERM stops it the same way.
+    signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt))
     threads = [threading.Thread(target=work, args=(w,), daemon=True) for w in workers]
     for t in threads:
         t.start()
