@@ -398,7 +398,8 @@ class Worker:
             s, d = os.path.join(ROOT, f), os.path.join(self.src, f)
             os.makedirs(os.path.dirname(d), exist_ok=True)
             if not os.path.exists(d) or not same_file(s, d):
-                shutil.copy2(s, d)
+                # A fresh time stamp, so that the build sees the change.
+                shutil.copy(s, d)
         if not os.path.exists(os.path.join(self.build, "build.ninja")):
             cmd = ["cmake", "-S", self.src, "-B", self.build, "-G", "Ninja",
                    "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-O0",
