@@ -400,17 +400,13 @@ class Worker:
             if not os.path.exists(d) or not same_file(s, d):
                 # A fresh time stamp, so that the build sees the change.
                 shutil.copy(s, d)
-        if not os.path.exists(os.path.join(self.build, "build.ninja")):
-            cmd = ["cmake", "-S", self.src, "-B", self.build, "-G", "Ninja",
-                   "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-O0",
-                   "-DCMAKE_C_FLAGS_DEBUG=-O0", "-DMOORHAVEN_WERROR=OFF"]
-            if shutil.which("ccache"):
-                cmd += ["-DCMAKE_C_COMPILER_LAUNCHER=ccache",
-                        "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"]
-            status, out = run(cmd, self.dir, 900)
-            if status != 0:
-                raise SystemExit(f"worker {self.index}: configure failed\n{out[-4000:]}")
+        self.configure()
         status, out = self.build_tests(3600)
+        if status != 0:
+            # A folder left by an older tree: start it again (ccache keeps this cheap).
+            shutil.rmtree(self.build)
+            self.configure()
+            status, out = self.build_tests(3600)
         if status != 0:
             raise SystemExit(f"worker {self.index}: the unmodified tree does not build\n"
                              f"{out[-4000:]}")
@@ -420,6 +416,18 @@ class Worker:
         if status != "survived":
             raise SystemExit(f"worker {self.index}: the unit tests fail without a mutant\n"
                              f"{out[-4000:]}")
+
+    def configure(self):
+        if os.path.exists(os.path.join(self.build, "build.ninja")):
+            return
+        cmd = ["cmake", "-S", self.src, "-B", self.build, "-G", "Ninja",
+               "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-O0",
+               "-DCMAKE_C_FLAGS_DEBUG=-O0", "-DMOORHAVEN_WERROR=OFF"]
+        if shutil.which("ccache"):
+            cmd += ["-DCMAKE_C_COMPILER_LAUNCHER=ccache", "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"]
+        status, out = run(cmd, self.dir, 900)
+        if status != 0:
+            raise SystemExit(f"worker {self.index}: configure failed\n{out[-4000:]}")
 
     def build_tests(self, timeout):
         return run(["cmake", "--build", self.build, "-j", str(self.build_jobs),
