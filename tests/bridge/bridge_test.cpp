@@ -185,8 +185,8 @@ TEST_F(BridgeTest, EndpointAnswersOtherMethodsAndBadRequests) {
   EXPECT_EQ(answer->body, "failed to acquire webview reference");
   // A message from a view that has closed meanwhile is dropped: nothing runs, nothing
   // is answered.
-  bridge_.message_handler()(weak, {posted("plugin:test|echo", json::object()).dump(), "",
-                                   "https://site.example/page"});
+  bridge_.message_handler()(
+      weak, {posted("plugin:test|echo", json::object()).dump(), "", "https://site.example/page"});
 }
 
 TEST_F(BridgeTest, RefusesAndRejectsWithTheStatedTexts) {

@@ -91,8 +91,10 @@ TEST(SiteRecord, EncodingAndRawByteFaultsAreNamedAndEscaped) {
       {utf16("\n{}", true, false),
        "app.json: parse error at line 1, column 1: the text is UTF-16 (big-endian), not UTF-8"},
       // Zero bytes that make no code unit of either width.
-      {std::string("{\0\0}", 4), "app.json: parse error at line 1, column 2: the text holds a zero byte"},
-      {std::string("\0\0x}", 4), "app.json: parse error at line 1, column 1: the text holds a zero byte"},
+      {std::string("{\0\0}", 4),
+       "app.json: parse error at line 1, column 2: the text holds a zero byte"},
+      {std::string("\0\0x}", 4),
+       "app.json: parse error at line 1, column 1: the text holds a zero byte"},
       // One character: the shortest text that can show its code units.
       {utf16("{", false, false),
        "app.json: parse error at line 1, column 1: the text is UTF-16 (little-endian), not UTF-8"},
