@@ -203,6 +203,12 @@ TEST(SniffContentType, EachFormatFromItsSmallestSample) {
       {"application/vnd.openxmlformats-officedocument.wordprocessingml.document",
        {{0, "PK\x03\x04"s}, {8191, "word/"s}}},
       {"application/zip", {{0, "PK\x03\x04"s}, {8192, "word/"s}}},
+      {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+       {{0, "PK\x03\x04"s}, {8191, "xl/"s}}},
+      {"application/zip", {{0, "PK\x03\x04"s}, {8192, "xl/"s}}},
+      {"application/vnd.openxmlformats-officedocument.presentationml.presentation",
+       {{0, "PK\x03\x04"s}, {8191, "ppt/"s}}},
+      {"application/zip", {{0, "PK\x03\x04"s}, {8192, "ppt/"s}}},
       {"video/webm", {{0, "\x1a\x45\xdf\xa3"s}, {63, "webm"s}}},
       {"video/x-matroska", {{0, "\x1a\x45\xdf\xa3"s}, {64, "webm"s}}},
       // Shorter than where the second piece would be.

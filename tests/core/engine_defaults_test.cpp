@@ -81,6 +81,7 @@ TEST(Utf8Prefix, BacksOffToALeadByteWithinTheText) {
       {"ab\xC3\xA9", 3, "ab"},
       {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
       {"\xE2\x80\xA6x", 2, ""},
+      {"\x80\x80\x80", 2, ""},  // a text that starts inside a character
       {"abc", 0, ""},
       // A text that fits is whole, whatever byte follows it in memory.
       {std::string_view("ab\x80", 2), 2, "ab"},
