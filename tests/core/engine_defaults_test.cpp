@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/utf8.hpp"
 #include "webview/download_names.hpp"
 #include "webview/engine_pages.hpp"
 #include "webview/permission_answers.hpp"
@@ -71,6 +72,23 @@ TEST(EnginePages, LinkOnlyWhereTheyAreToldAndShortenLongAddresses) {
   EXPECT_EQ(pages::shortened("https://m.example/"), "https://m.example/");
 }
 
+TEST(Utf8Prefix, BacksOffToALeadByteWithinTheText) {
+  const struct {
+    std::string_view text;
+    std::size_t bytes;
+    std::string_view prefix;
+  } cases[] = {
+      {"ab\xC3\xA9", 3, "ab"},
+      {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+      {"\xE2\x80\xA6x", 2, ""},
+      {"\x80\x80\x80", 2, ""},  // a text that starts inside a character
+      {"abc", 0, ""},
+      // A text that fits is whole, whatever byte follows it in memory.
+      {std::string_view("ab\x80", 2), 2, "ab"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.text, c.bytes), c.prefix) << c.text;
+}
+
 TEST(DownloadNames, KeepOnlyAPlainName) {
   const struct {
     const char* suggested;
@@ -128,6 +146,9 @@ TEST(DownloadNames, ShortenedToFitKeepingTheEnding) {
       {"x." + a300, 0, 255, "x." + std::string(253, 'a')},
       {e300, 1, 255, std::string(251, 'e') + " (1)"},
       {"report.pdf", 1, 255, "report (1).pdf"},
+      // An ending of 32 bytes (its dot included) is kept; one byte more is no ending.
+      {"x." + std::string(31, 'e'), 1, 255, "x (1)." + std::string(31, 'e')},
+      {"x." + std::string(32, 'e'), 1, 255, "x." + std::string(32, 'e') + " (1)"},
   };
   for (const auto& c : cases) {
     const std::string fitted = numbered_file_name(c.name, c.n, c.max);
