@@ -197,8 +197,8 @@ class DropLog {
     } else {
       ++left_out_;
       if (!source_)
-        source_ = g_timeout_add(std::chrono::milliseconds(k_every).count(),
-                                gtk::guarded<&on_later>, this);
+        source_ = g_timeout_add(std::chrono::milliseconds(k_every).count(), gtk::guarded<&on_later>,
+                                this);
     }
   }
 

@@ -111,8 +111,8 @@ class Shown {
         notification_text(title ? title : "", body ? body : "", self->body_markup_);
     g_dbus_connection_call(
         self->bus_.get(), k_service, k_path, k_service, "Notify",
-        g_variant_new("(susssasa{sv}i)", g_get_application_name(), replaces, "",
-                      text.title.c_str(), text.body.c_str(), &actions, &hints, -1),
+        g_variant_new("(susssasa{sv}i)", g_get_application_name(), replaces, "", text.title.c_str(),
+                      text.body.c_str(), &actions, &hints, -1),
         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, self->cancel_.get(),
         guarded<&on_notified>, new Pending{self, retain(notification), self->page_});
     ++self->pending_;

@@ -22,7 +22,6 @@ struct NotificationText {
 // one); malformed UTF-8 as U+FFFD. `body_markup` says the service reads the body as
 // markup: the page's text is then escaped, so that it shows as written and links or
 // images in it reach nothing. (The title is always plain text to a service.)
-NotificationText notification_text(std::string_view title, std::string_view body,
-                                   bool body_markup);
+NotificationText notification_text(std::string_view title, std::string_view body, bool body_markup);
 
 }  // namespace moorhaven

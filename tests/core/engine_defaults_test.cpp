@@ -86,8 +86,8 @@ TEST(NotificationText, PlainOneLineTitleAndShortEscapedBody) {
   } cases[] = {
       {"Hello", "From the site", true, "Hello", "From the site"},
       // Markup reaches the service as text only where it would read it.
-      {"<b>5 & 6</b>", "<a href=\"file:///etc/passwd\">x</a> <img src='y'>", true,
-       "<b>5 & 6</b>", "&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt; &lt;img src=&apos;y&apos;&gt;"},
+      {"<b>5 & 6</b>", "<a href=\"file:///etc/passwd\">x</a> <img src='y'>", true, "<b>5 & 6</b>",
+       "&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt; &lt;img src=&apos;y&apos;&gt;"},
       {"a", "<i>x</i> & y", false, "a", "<i>x</i> & y"},
       // Control characters go; the title keeps to one line, the body keeps its breaks.
       {"one\ntwo\r\nthree\tfour\x01\x7f\u0085|", "l1\r\nl2\nl3\u2028\x1b[31m\tx", false,
@@ -104,7 +104,8 @@ TEST(NotificationText, PlainOneLineTitleAndShortEscapedBody) {
       {long_title, long_body, true, std::string(98, 't') + ellipsis,
        std::string(299, 'b') + ellipsis},
       {std::string(99, 'x') + "\u00e9\u00e9", std::string(301, '<'), true,
-       std::string(99, 'x') + ellipsis, [] {
+       std::string(99, 'x') + ellipsis,
+       [] {
          std::string escaped;
          for (int i = 0; i < 299; ++i) escaped += "&lt;";
          return escaped + "\u2026";
