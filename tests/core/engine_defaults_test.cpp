@@ -1,5 +1,6 @@
 // The portable halves of what the Linux backend builds for the engine: the crash and
-// load-error pages, download file names, remembered permission answers.
+// load-error pages, download file names, remembered permission answers, what a
+// notification may show.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "core/utf8.hpp"
 #include "webview/download_names.hpp"
 #include "webview/engine_pages.hpp"
+#include "webview/notification_text.hpp"
 #include "webview/permission_answers.hpp"
 
 namespace moorhaven {
@@ -87,6 +89,51 @@ TEST(Utf8Prefix, BacksOffToALeadByteWithinTheText) {
       {std::string_view("ab\x80", 2), 2, "ab"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.text, c.bytes), c.prefix) << c.text;
+}
+
+TEST(NotificationText, PlainOneLineTitleAndShortEscapedBody) {
+  const std::string ellipsis = "\u2026";
+  const std::string long_title = std::string(98, 't') + " \u00e9\u00e9\u00e9";
+  const std::string long_body = std::string(200000, 'b');
+  const struct {
+    std::string title;
+    std::string body;
+    bool markup;
+    std::string shown_title;
+    std::string shown_body;
+  } cases[] = {
+      {"Hello", "From the site", true, "Hello", "From the site"},
+      // Markup reaches the service as text only where it would read it.
+      {"<b>5 & 6</b>", "<a href=\"file:///etc/passwd\">x</a> <img src='y'>", true, "<b>5 & 6</b>",
+       "&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt; &lt;img src=&apos;y&apos;&gt;"},
+      {"a", "<i>x</i> & y", false, "a", "<i>x</i> & y"},
+      // Control characters go; the title keeps to one line, the body keeps its breaks.
+      {"one\ntwo\r\nthree\tfour\x01\x7f\u0085|", "l1\r\nl2\nl3\u2028\x1b[31m\tx", false,
+       "one two three four|", "l1\nl2\nl3\n[31m x"},
+      // The marks that turn text around: "invoice_gpj.exe" read as "invoice_exe.jpg".
+      {"invoice_\u202egpj.exe", "\u2066a\u2067b\u2068c\u2069\u202a\u202b\u202c\u202dd", false,
+       "invoice_gpj.exe", "abcd"},
+      // Malformed UTF-8 shows as the replacement character, a byte at a time.
+      {"a\xff\xc3(b", "\xed\xa0\x80\xf0\x82\x82\xac", false, "a\ufffd\ufffd(b",
+       "\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"},
+      // Long texts are cut on a character boundary, the cut's blanks dropped.
+      {std::string(100, 't'), std::string(300, 'b'), true, std::string(100, 't'),
+       std::string(300, 'b')},
+      {long_title, long_body, true, std::string(98, 't') + ellipsis,
+       std::string(299, 'b') + ellipsis},
+      {std::string(99, 'x') + "\u00e9\u00e9", std::string(301, '<'), true,
+       std::string(99, 'x') + ellipsis,
+       [] {
+         std::string escaped;
+         for (int i = 0; i < 299; ++i) escaped += "&lt;";
+         return escaped + "\u2026";
+       }()},
+  };
+  for (const auto& c : cases) {
+    const NotificationText shown = notification_text(c.title, c.body, c.markup);
+    EXPECT_EQ(shown.title, c.shown_title) << c.title;
+    EXPECT_EQ(shown.body, c.shown_body) << c.body.substr(0, 40);
+  }
 }
 
 TEST(DownloadNames, KeepOnlyAPlainName) {

@@ -294,8 +294,8 @@ class DesktopTests(DesktopTest):
         time.sleep(1.0)  # presses in the prompt's first moment do nothing
         xdotool("key", "alt+a")
         self.assertTrue(wait_until(lambda: len(said) == 2), said)
-        kind, shown, *rest = said[1].rstrip("\n").split("\t")
-        self.assertEqual([kind, *rest], ["notify", "Moorhaven", "Moorhaven test notification",
+        kind, shown, replaces, *rest = said[1].rstrip("\n").split("\t")
+        self.assertEqual([kind, replaces, *rest], ["notify", "0", "Moorhaven", "Moorhaven test notification",
                                          "Hello from the site"])
 
         # A click on it brings its window up (from behind another) and reaches the page.
@@ -313,6 +313,60 @@ class DesktopTests(DesktopTest):
         client.close_window(second_window)
         xdotool("key", "F5")
         self.assertTrue(wait_until(lambda: f"closed\t{shown}\n" in said), said)
+        self.close_and_wait(client)
+
+    def test_a_flood_of_notifications_shows_a_few_short_plain_ones(self):
+        # With the site's permission, a page sent 55,600 notifications in 8 s, with its
+        # markup, direction overrides and control characters as they were.
+        site = self.site("notify_flood")
+        (self.home.profile()).mkdir(parents=True, exist_ok=True)
+        (self.home.profile() / "permissions.json").write_text(
+            json.dumps({SITE: {"notifications": "allow"}}))
+        service = subprocess.Popen([NOTIFICATION_SERVER, "detailed", "markup"],
+                                   stdout=subprocess.PIPE, text=True,
+                                   env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.bus})
+        self.addCleanup(service.wait)
+        self.addCleanup(service.kill)
+        said = []  # (when, line)
+        threading.Thread(target=lambda: said.extend(
+            (time.monotonic(), line) for line in iter(service.stdout.readline, "")),
+            daemon=True).start()
+        self.assertTrue(wait_until(lambda: any(line == "ready\n" for _, line in said), timeout=10))
+        client = self.client()
+        client.window()
+        self.assertEqual(site.wait_report("loaded")["notification"], "granted")
+        flooded = site.wait_report("flooded", timeout=60)
+        self.assertIsNotNone(flooded)
+        notified = [(when, line.rstrip("\n").split("\t")) for when, line in said
+                    if line.startswith("notify")]
+        seconds = notified[-1][0] - notified[0][0] if notified else 0
+        print(f"notifications: {len(notified)} sent in {seconds:.1f} s "
+              f"of {flooded['made']} made", file=sys.stderr)
+        # A burst of three, then about one a second.
+        self.assertLessEqual(len(notified), 3 + seconds + 1)
+        self.assertGreaterEqual(len(notified), 4)
+        # Never more than three on screen: a newer one takes the oldest one's place.
+        on_screen, most = set(), 0
+        for _, line in said:
+            fields = line.rstrip("\n").split("\t")
+            if fields[0] == "notify" and fields[2] == "0":
+                on_screen.add(fields[1])
+            elif fields[0] == "notify":
+                self.assertIn(fields[2], on_screen)
+                self.assertEqual(fields[1], fields[2])
+            elif fields[0] == "closed":
+                on_screen.discard(fields[1])
+            most = max(most, len(on_screen))
+        self.assertEqual(most, 3)
+        _, (_, _, _, _, title, body) = notified[-1]
+        self.assertEqual(title, "<b>Flood</b>gpj.exe two " + "t" * 75 + "\u2026")
+        self.assertEqual(body, "&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt;"
+                               "&lt;img src=&quot;/files/x.png&quot;&gt;\\nline two "
+                               + "b" * 231 + "\u2026")
+        # To the page, each one was shown; all but those on screen are closed again.
+        self.assertEqual(flooded["shown"], flooded["made"], flooded)
+        self.assertEqual(flooded["errors"], 0, flooded)
+        self.assertEqual(flooded["closed"], flooded["made"] - 3, flooded)
         self.close_and_wait(client)
 
     def test_window_fits_a_small_screen(self):
