@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gtk/member_umask.hpp"
+#include "gtk/translate.hpp"
 #include "platform/platform.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webkitgtk/download_files.hpp"
@@ -21,6 +22,8 @@ using gtk::connect;
 using gtk::GCharPtr;
 using gtk::guard;
 using gtk::retain;
+using gtk::tr;
+using gtk::tr_fill;
 
 namespace {
 
@@ -143,7 +146,7 @@ GtkWidget* Downloads::bar() {
   gtk_label_set_xalign(GTK_LABEL(more_), 0);
   gtk_box_pack_start(GTK_BOX(footer_), more_, TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(footer_),
-                   mnemonic_button("_Clear all", G_CALLBACK(guard([](GtkButton*, Downloads* self) {
+                   mnemonic_button(tr("_Clear all"), G_CALLBACK(guard([](GtkButton*, Downloads* self) {
                                      std::vector<Row*> shown;
                                      for (Row& row : self->rows_)
                                        if (!row.held) shown.push_back(&row);
@@ -187,7 +190,9 @@ void Downloads::fit_bar() {
   for (std::size_t i = 0; i < shown.size(); ++i)
     gtk_box_reorder_child(GTK_BOX(rows_box_), shown[shown.size() - 1 - i]->widget,
                           static_cast<gint>(i));
-  const std::string more = hidden ? std::to_string(hidden) + " more" : "";
+  // TRANSLATORS: the downloads that no longer fit in the bar, below its rows.
+  const std::string more =
+      hidden ? gtk::tr_fill_n("%u more", "%u more", hidden, {std::to_string(hidden)}) : "";
   gtk_label_set_text(GTK_LABEL(more_), more.c_str());
   gtk_widget_set_visible(footer_, shown.size() > 1);
 }
@@ -217,7 +222,7 @@ void Downloads::ask(const std::string& origin) {
   if (question_) return;
   question_origin_ = origin;
   question_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-  GtkWidget* label = gtk_label_new("This site wants to download several files");
+  GtkWidget* label = gtk_label_new(tr("This site wants to download several files"));
   gtk_box_pack_start(GTK_BOX(question_), label, TRUE, TRUE, 0);
   add_answer_buttons(GTK_BOX(question_), presses_, [this](bool allow) {
     answer(allow ? Site::Answer::allow : Site::Answer::block);
@@ -265,16 +270,16 @@ void Downloads::build_widget(Row& row) {
   gtk_label_set_line_wrap(GTK_LABEL(row.status), TRUE);
   row.progress = gtk_progress_bar_new();
   row.open =
-      mnemonic_button("_Open", G_CALLBACK(guard([](GtkButton*, Row* row) {
+      mnemonic_button(tr("_Open"), G_CALLBACK(guard([](GtkButton*, Row* row) {
                         GCharPtr uri(g_filename_to_uri(row->destination.c_str(), nullptr, nullptr));
                         if (uri) (void)os::shell_open(uri.get());
                       })),
                       &row);
   row.show = mnemonic_button(
-      "Show in _folder",
+      tr("Show in _folder"),
       G_CALLBACK(guard([](GtkButton*, Row* row) { show_in_folder(row->destination); })), &row);
   GtkWidget* close = gtk_button_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_BUTTON);
-  gtk_widget_set_tooltip_text(close, "Close");
+  gtk_widget_set_tooltip_text(close, tr("Close"));
   g_signal_connect(close, "clicked",
                    G_CALLBACK(guard([](GtkButton*, Row* row) { row->owner->remove_row(*row); })),
                    &row);
@@ -325,7 +330,7 @@ void Downloads::place(Row& row, const std::string& suggested) {
   const auto destination = reserve(folder, row.shown_name, why);
   if (!destination) {
     row.failed = true;
-    row.shown_status = "Failed: cannot save in " + folder.string() + ": " + why;
+    row.shown_status = tr_fill("Failed: cannot save in %s: %s", {folder.string(), why});
     render(row);
     webkit_download_cancel(row.download.get());
     return;
@@ -343,7 +348,8 @@ void Downloads::on_received_data(WebKitDownload* download, guint64, Row* row) {
   row->shown_status = size_text(webkit_download_get_received_data_length(download));
   if (WebKitURIResponse* response = webkit_download_get_response(download)) {
     if (const guint64 total = webkit_uri_response_get_content_length(response))
-      row->shown_status += " of " + size_text(total);
+      // TRANSLATORS: what arrived of a download so far, of its size: "1.2 MB of 3.4 MB".
+      row->shown_status = tr_fill("%s of %s", {row->shown_status, size_text(total)});
   }
   row->owner->render(*row);
 }
@@ -354,7 +360,7 @@ void Downloads::on_failed(WebKitDownload*, GError* error, Row* row) {
   // Nothing half-written is left behind under the file's name.
   remove_partial(row->destination);
   if (!first) return;  // the first reason is the real one
-  row->shown_status = std::string("Failed: ") + (error ? error->message : "unknown error");
+  row->shown_status = tr_fill("Failed: %s", {error ? error->message : tr("unknown error")});
   row->owner->render(*row);
 }
 
@@ -373,7 +379,7 @@ std::optional<std::string> cut_short(WebKitDownload* download) {
   if (promised == 0 || received >= promised ||
       (encoding && g_ascii_strcasecmp(encoding, "identity")))
     return std::nullopt;
-  return "the connection ended after " + size_text(received) + " of " + size_text(promised);
+  return tr_fill("the connection ended after %s of %s", {size_text(received), size_text(promised)});
 }
 
 }  // namespace
@@ -391,7 +397,8 @@ void Downloads::on_finished(WebKitDownload* download, Row* row) {
   // member's file like any other.
   ::chmod(row->destination.c_str(), 0666 & ~gtk::member_umask());
   row->fraction = 1.0;
-  row->shown_status = "Done, " + size_text(webkit_download_get_received_data_length(download));
+  row->shown_status =
+      tr_fill("Done, %s", {size_text(webkit_download_get_received_data_length(download))});
   row->owner->render(*row);
 }
 

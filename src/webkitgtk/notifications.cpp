@@ -19,6 +19,7 @@
 
 #include "core/rate_limit.hpp"
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/translate.hpp"
 #include "gtk/window_shell.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webview/notification_text.hpp"
@@ -101,7 +102,7 @@ class Shown {
     GVariantBuilder actions, hints;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     g_variant_builder_add(&actions, "s", "default");
-    g_variant_builder_add(&actions, "s", "Open");
+    g_variant_builder_add(&actions, "s", gtk::tr("Open"));
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     // The desktop entry is named after the program's name, the identifier.
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(g_get_prgname()));

@@ -41,6 +41,23 @@ TEST(EnginePages, ShowTheAddressAndReasonAsTextOnly) {
   EXPECT_EQ(memory.find("{{"), std::string::npos);
 }
 
+TEST(EnginePages, SpeakTheLanguageTheyAreGiven) {
+  // A catalogue that knows one text: the rest stays English, never empty.
+  const pages::PageLanguage arabic{
+      "ar", true, +[](const char* english) -> const char* {
+        return std::string_view(english) == "Retry" ? "إعادة المحاولة" : nullptr;
+      }};
+  const std::string page =
+      pages::load_error_page("https://m.example/", "x", "https://m.example/", arabic);
+  EXPECT_NE(page.find("<html lang=\"ar\" dir=\"rtl\">"), std::string::npos);
+  EXPECT_NE(page.find(">إعادة المحاولة</a>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>The site could not be reached</h1>"), std::string::npos);
+  // Without one: English, left to right.
+  EXPECT_NE(pages::crash_page(pages::Stop::crashed, "https://m.example/", std::nullopt)
+                .find("<html lang=\"en\" dir=\"ltr\">"),
+            std::string::npos);
+}
+
 TEST(EnginePages, LinkOnlyWhereTheyAreToldAndShortenLongAddresses) {
   // A page-chosen address the backend would not link to: shown, never a link.
   const std::string script = "javascript:document.write('Session expired')";
