@@ -8,7 +8,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/window_shell.hpp"
@@ -96,12 +98,22 @@ class Shown {
     auto* self = static_cast<Shown*>(data);
     const std::string_view signal = name;
     guint32 id = 0;
-    if (signal == "ActionInvoked" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+    if (signal == "ActivationToken" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+      // Sent just before the click's ActionInvoked: what lets the window come up under
+      // Wayland.
+      const char* token = nullptr;
+      g_variant_get(parameters, "(u&s)", &id, &token);
+      if (self->shown_.contains(id)) self->activation_ = {id, token};
+    } else if (signal == "ActionInvoked" &&
+               g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
       g_variant_get(parameters, "(u&s)", &id, nullptr);
       auto found = self->shown_.find(id);
       if (found == self->shown_.end()) return;
+      const auto activation = std::exchange(self->activation_, {});
       GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(self->view_));
-      if (GTK_IS_WINDOW(toplevel)) gtk::present(GTK_WINDOW(toplevel));
+      if (GTK_IS_WINDOW(toplevel))
+        gtk::present(GTK_WINDOW(toplevel),
+                     activation.first == id ? activation.second.c_str() : nullptr);
       webkit_notification_clicked(found->second.get());  // the page's click event
     } else if (signal == "NotificationClosed" &&
                g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
@@ -154,6 +166,7 @@ class Shown {
   GObjectPtr<GDBusConnection> bus_;
   guint subscription_ = 0;
   std::map<guint32, GObjectPtr<WebKitNotification>> shown_;  // by the desktop's id
+  std::pair<guint32, std::string> activation_;  // the last activation token, by id
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "gtk/gobject_ptr.hpp"
 #include "url/url.hpp"
+#include "webkitgtk/accessible.hpp"
 #include "webkitgtk/defaults.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -64,9 +65,10 @@ class Panel {
       gtk_label_set_markup(GTK_LABEL(label), markup);
       gtk_label_set_xalign(GTK_LABEL(label), 0);
       gtk_box_pack_start(GTK_BOX(box_), label, FALSE, FALSE, 0);
+      return label;
     };
     GCharPtr heading(g_markup_printf_escaped("Site permissions for <b>%s</b>", origin_.c_str()));
-    line(heading.get());
+    expose_as_dialog(box_, gtk_label_get_text(GTK_LABEL(line(heading.get()))));
     if (remembered.empty()) line("Nothing is remembered for this site.");
     for (const auto& [kind, answer] : remembered) {
       GCharPtr text(
