@@ -50,6 +50,8 @@ class DesktopTest(ClientTest):
         service = subprocess.Popen(list(command), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    text=True,
                                    env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": bus or self.bus})
+        self.addCleanup(service.stdin.close)
+        self.addCleanup(service.stdout.close)
         self.addCleanup(service.wait)
         self.addCleanup(service.kill)
         said = []
@@ -85,6 +87,7 @@ class DesktopTest(ClientTest):
                                      *([str(client.process.pid)] if client else [])],
                                     stdout=subprocess.PIPE, text=True,
                                     env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.bus})
+        self.addCleanup(listener.stdout.close)
         self.addCleanup(listener.wait)
         self.addCleanup(listener.kill)
         events = []
