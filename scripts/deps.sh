@@ -23,6 +23,9 @@ test_packages=(
   # The end-to-end tests read what GTK shows (menus, the find bar, the print dialog)
   # from the accessibility tree.
   at-spi2-core python3-gi gir1.2-atspi-2.0
+  # Headless Wayland compositors for the client under Wayland: weston (the window draws
+  # its own title bar there) and sway (xdg-activation).
+  weston sway
   # Debian's package checker, run over the .deb.
   lintian
 )

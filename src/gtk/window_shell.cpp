@@ -2,6 +2,9 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdkx.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include "gtk/colour_scheme.hpp"
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/translate.hpp"
 #include "gtk/ui_thread.hpp"
@@ -44,14 +48,33 @@ std::optional<GdkRectangle> work_area() {
   return area;
 }
 
+bool on_wayland() {
+#ifdef GDK_WINDOWING_WAYLAND
+  return GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
+#else
+  return false;
+#endif
+}
+
+// Under Wayland the window draws its own title bar, and the window's geometry hints
+// count it: the minimum is then asked of the content, and GTK adds the title bar.
+void ask_of_content(GtkWindow* window) {
+  GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
+  if (!content) return;
+  gtk_widget_set_size_request(
+      content, GPOINTER_TO_INT(g_object_get_data(G_OBJECT(window), "moorhaven-min-width")),
+      GPOINTER_TO_INT(g_object_get_data(G_OBJECT(window), "moorhaven-min-height")));
+}
+
 // The minimum inner size, kept on the window for a later look.
 void set_minimum(GtkWindow* window, int width, int height) {
+  g_object_set_data(G_OBJECT(window), "moorhaven-min-width", GINT_TO_POINTER(width));
+  g_object_set_data(G_OBJECT(window), "moorhaven-min-height", GINT_TO_POINTER(height));
+  if (on_wayland()) return ask_of_content(window);
   GdkGeometry geometry{};
   geometry.min_width = width;
   geometry.min_height = height;
   gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
-  g_object_set_data(G_OBJECT(window), "moorhaven-min-width", GINT_TO_POINTER(width));
-  g_object_set_data(G_OBJECT(window), "moorhaven-min-height", GINT_TO_POINTER(height));
 }
 
 // A window manager's frame is only known once the window is up. A window that fitted
@@ -84,13 +107,21 @@ gboolean fit_frame(GtkWidget* widget, GdkEvent*, gpointer) {
 
 }  // namespace
 
-void present(GtkWindow* window) {
+void present(GtkWindow* window, const char* activation_token) {
   GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
   if (shown && GDK_IS_X11_WINDOW(shown)) {
     gtk_window_present_with_time(window, gdk_x11_get_server_time(shown));
-  } else {
-    gtk_window_present(window);
+    return;
   }
+#ifdef GDK_WINDOWING_WAYLAND
+  // GDK hands the display's startup id to the compositor (xdg-activation) with its next
+  // focus request, the present below; without one it asks for a token of its own, which
+  // a compositor refuses a window that has not had the member's input.
+  if (shown && GDK_IS_WAYLAND_WINDOW(shown) && activation_token && *activation_token)
+    gdk_wayland_display_set_startup_notification_id(gdk_window_get_display(shown),
+                                                    activation_token);
+#endif
+  gtk_window_present(window);
 }
 
 int Shell::run(std::function<void()> ready) {
@@ -138,6 +169,12 @@ Result<Window*> Shell::create_window(const WindowDescription& description) {
                 fit(description.min_inner_size->height, room_down));
   }
   connect<&fit_frame>(window, "map-event", nullptr);
+  if (description.min_inner_size && on_wayland()) {
+    g_signal_connect_after(window, "add", G_CALLBACK(guard([](GtkWindow* window, GtkWidget*) {
+                             ask_of_content(window);
+                           })),
+                           nullptr);
+  }
   if (icon_) {
     if (auto pixbuf = pixbuf_from_icon(*icon_)) gtk_window_set_icon(window, pixbuf.get());
   }
@@ -184,6 +221,9 @@ Result<std::unique_ptr<Shell>> start_shell(const AppContext& context) {
       return g_get_application_name();
     };
   }
+  // Light or dark as the desktop prefers; the answer comes while the first window is
+  // being made and shown.
+  follow_desktop_colour_scheme();
   return std::make_unique<Shell>(context.default_window_icon);
 }
 

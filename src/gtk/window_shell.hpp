@@ -25,10 +25,13 @@ class HostWindow final : public Window {
 };
 
 // Brings `window` up and gives it the keyboard on the member's behalf, when no input
-// event of theirs says when they asked (a click on a notification, for one): stamped with
-// the time of the X server now, which neither the server nor a window manager takes for
-// a request older than the member's last click elsewhere.
-void present(GtkWindow* window);
+// event of theirs says when they asked (a click on a notification, for one). On X11
+// stamped with the time of the X server now, which neither the server nor a window
+// manager takes for a request older than the member's last click elsewhere; under
+// Wayland with `activation_token`, the xdg-activation token the desktop gave for the
+// member's action (a notification server's ActivationToken), without which the
+// compositor may refuse.
+void present(GtkWindow* window, const char* activation_token = nullptr);
 
 class Shell final : public WindowShell {
  public:

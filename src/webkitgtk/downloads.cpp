@@ -10,6 +10,7 @@
 #include "gtk/member_umask.hpp"
 #include "gtk/translate.hpp"
 #include "platform/platform.hpp"
+#include "webkitgtk/accessible.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webkitgtk/download_files.hpp"
 #include "webview/download_names.hpp"
@@ -224,6 +225,7 @@ void Downloads::ask(const std::string& origin) {
   question_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   GtkWidget* label = gtk_label_new(tr("This site wants to download several files"));
   gtk_box_pack_start(GTK_BOX(question_), label, TRUE, TRUE, 0);
+  expose_as_alert(question_, gtk_label_get_text(GTK_LABEL(label)));
   add_answer_buttons(GTK_BOX(question_), presses_, [this](bool allow) {
     answer(allow ? Site::Answer::allow : Site::Answer::block);
   });

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "gtk/colour_scheme.hpp"
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/window_shell.hpp"
 #include "webkitgtk/defaults.hpp"
@@ -154,12 +155,10 @@ void apply_colours(WebKitWebView* view, const WebViewSettings& settings) {
     const GdkRGBA rgba{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, colour.a / 255.0};
     webkit_web_view_set_background_color(view, &rgba);
   }
-  // Without a theme of its own the page follows the window's: WebKitGTK reads the
-  // GtkSettings theme and its changes itself.
-  if (settings.theme) {
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-                 *settings.theme == Theme::dark, nullptr);
-  }
+  // Without a theme of its own the page follows the window's, which follows the
+  // desktop's: WebKitGTK reads the GtkSettings theme and its changes itself. A theme
+  // of the view's own wins over the desktop's.
+  if (settings.theme) gtk::fix_colour_scheme(*settings.theme == Theme::dark);
 }
 
 // The view fills the window; prompts and the download bar are shown over it, so they

@@ -32,6 +32,10 @@ FindBar::FindBar(WebKitWebView* view, GtkOverlay* overlay)
   entry_ = gtk_search_entry_new();
   gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), tr("Find in page"));
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
+  // Named for what it does (GTK names every search entry "Search"); the match count is its
+  // description, which a screen reader reads out as it changes while the member types.
+  atk_object_set_name(gtk_widget_get_accessible(entry_),
+                      gtk_entry_get_placeholder_text(GTK_ENTRY(entry_)));
   count_ = gtk_label_new(nullptr);
   gtk_label_set_width_chars(GTK_LABEL(count_), 11);
   gtk_box_pack_start(GTK_BOX(bar_), entry_, TRUE, TRUE, 0);
@@ -78,7 +82,7 @@ void FindBar::search() {
   gtk_style_context_remove_class(style, "error");
   if (!text || !*text) {
     webkit_find_controller_search_finish(controller_.get());
-    gtk_label_set_text(GTK_LABEL(count_), "");
+    set_count("");
     return;
   }
   // Counted first: a text the page does not hold is only said to be missing, and the
@@ -91,7 +95,7 @@ void FindBar::show_count(guint matches) {
   GtkStyleContext* style = gtk_widget_get_style_context(entry_);
   if (matches == 0) {
     gtk_style_context_add_class(style, "error");
-    gtk_label_set_text(GTK_LABEL(count_), tr("No matches"));
+    set_count(tr("No matches"));
     return;
   }
   gtk_style_context_remove_class(style, "error");
@@ -100,7 +104,18 @@ void FindBar::show_count(guint matches) {
           ? gtk::tr_fill_n("%u+ match", "%u+ matches", k_max_matches,
                            {std::to_string(k_max_matches)})
           : gtk::tr_fill_n("%u match", "%u matches", matches, {std::to_string(matches)});
-  gtk_label_set_text(GTK_LABEL(count_), text.c_str());
+  set_count(text.c_str());
+}
+
+void FindBar::set_count(const char* text) {
+  gtk_label_set_text(GTK_LABEL(count_), text);
+  atk_object_set_description(gtk_widget_get_accessible(entry_), text);
+}
+
+bool FindBar::dismiss() {
+  if (!bar_ || !gtk_widget_get_visible(bar_)) return false;
+  close();
+  return true;
 }
 
 void FindBar::close() {

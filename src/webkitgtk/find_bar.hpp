@@ -21,6 +21,8 @@ class FindBar {
   // F3 from the page: the next (or previous) match of the last search, or the bar when
   // there is none yet.
   void step(bool backwards);
+  // Escape from the page: closes the bar when it is open; false when it was not.
+  bool dismiss();
 
  private:
   static void on_changed(GtkEditable*, FindBar*);
@@ -30,6 +32,7 @@ class FindBar {
 
   void search();
   void show_count(guint matches);
+  void set_count(const char* text);
   void close();
 
   WebKitWebView* view_;  // not owned: the view owns us

@@ -75,6 +75,8 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
       webkit_web_view_reload_bypass_cache(view);
       return TRUE;
     case Command::stop:
+      // An open find bar goes first: the member's Escape is for what they see last.
+      if (find_bar->dismiss()) return TRUE;
       if (!webkit_web_view_is_loading(view)) return FALSE;
       webkit_web_view_stop_loading(view);
       return TRUE;

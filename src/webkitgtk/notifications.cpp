@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/rate_limit.hpp"
@@ -173,12 +175,22 @@ class Shown {
     auto* self = static_cast<Shown*>(data);
     const std::string_view signal = name;
     guint32 id = 0;
-    if (signal == "ActionInvoked" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+    if (signal == "ActivationToken" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+      // Sent just before the click's ActionInvoked: what lets the window come up under
+      // Wayland.
+      const char* token = nullptr;
+      g_variant_get(parameters, "(u&s)", &id, &token);
+      if (self->find(id) != self->shown_.end()) self->activation_ = {id, token};
+    } else if (signal == "ActionInvoked" &&
+               g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
       g_variant_get(parameters, "(u&s)", &id, nullptr);
       auto found = self->find(id);
       if (found == self->shown_.end()) return;
+      const auto activation = std::exchange(self->activation_, {});
       GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(self->view_));
-      if (GTK_IS_WINDOW(toplevel)) gtk::present(GTK_WINDOW(toplevel));
+      if (GTK_IS_WINDOW(toplevel))
+        gtk::present(GTK_WINDOW(toplevel),
+                     activation.first == id ? activation.second.c_str() : nullptr);
       webkit_notification_clicked(found->notification.get());  // the page's click event
     } else if (signal == "NotificationClosed" &&
                g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
@@ -260,6 +272,7 @@ class Shown {
   RateLimit rate_{k_burst, k_every};
   std::vector<GObjectPtr<WebKitNotification>> settling_;
   guint settle_source_ = 0;
+  std::pair<guint32, std::string> activation_;  // the last activation token, by id
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gtk/translate.hpp"
+#include "webkitgtk/accessible.hpp"
 #include "webkitgtk/defaults.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -213,6 +214,7 @@ void PermissionPrompts::show_next() {
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
   gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
   gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
+  expose_as_alert(box, gtk_label_get_text(GTK_LABEL(label)));
 
   // Alt+A and Alt+B answer from the keyboard without taking the page's focus, so a
   // member typing in the page never answers by accident.

@@ -9,6 +9,7 @@
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/translate.hpp"
 #include "url/url.hpp"
+#include "webkitgtk/accessible.hpp"
 #include "webkitgtk/defaults.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -67,8 +68,10 @@ class Panel {
       gtk_label_set_markup(GTK_LABEL(label), markup);
       gtk_label_set_xalign(GTK_LABEL(label), 0);
       gtk_box_pack_start(GTK_BOX(box_), label, FALSE, FALSE, 0);
+      return label;
     };
-    line(gtk::tr_markup("Site permissions for <b>%s</b>", {origin_}).c_str());
+    const std::string heading = gtk::tr_markup("Site permissions for <b>%s</b>", {origin_});
+    expose_as_dialog(box_, gtk_label_get_text(GTK_LABEL(line(heading.c_str()))));
     if (remembered.empty()) line(gtk::tr_markup("Nothing is remembered for this site.", {}).c_str());
     for (const auto& [kind, answer] : remembered) {
       // TRANSLATORS: a kind of permission and the member's answer: "Camera: Allowed".

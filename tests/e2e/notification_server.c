@@ -4,8 +4,9 @@
  * end-to-end tests. Started with "detailed", each line also holds the notification's id,
  * the id it replaces (0 for none) and the sending application's name, closings are
  * printed as "closed\t<id>", and a line "click <id>" on its input clicks that
- * notification the way a desktop does (the "default" action). With "markup" it says it
- * reads bodies as markup. */
+ * notification the way a desktop does (the "default" action); "click <id> <token>" sends
+ * the activation token for the click first, as a desktop under Wayland does. With
+ * "markup" it says it reads bodies as markup. */
 #include <gio/gio.h>
 #include <stdio.h>
 #include <string.h>
@@ -22,6 +23,7 @@ static const char introspection[] =
     "<arg type='i' direction='in'/><arg type='u' direction='out'/></method>"
     "<method name='CloseNotification'><arg type='u' direction='in'/></method>"
     "<signal name='ActionInvoked'><arg type='u'/><arg type='s'/></signal>"
+    "<signal name='ActivationToken'><arg type='u'/><arg type='s'/></signal>"
     "<signal name='NotificationClosed'><arg type='u'/><arg type='u'/></signal>"
     "</interface></node>";
 
@@ -94,7 +96,10 @@ static gboolean on_input(GIOChannel* input, GIOCondition condition, gpointer dat
   char* line = NULL;
   if (g_io_channel_read_line(input, &line, NULL, NULL, NULL) != G_IO_STATUS_NORMAL) return FALSE;
   guint32 id = 0;
-  if (bus && sscanf(line, "click %u", &id) == 1) {
+  char token[128] = "";
+  const int given = bus ? sscanf(line, "click %u %127s", &id, token) : 0;
+  if (given >= 1) {
+    if (given == 2) emit("ActivationToken", g_variant_new("(us)", id, token));
     emit("ActionInvoked", g_variant_new("(us)", id, "default"));
     g_dbus_connection_flush_sync(bus, NULL, NULL);
   }

@@ -6,15 +6,17 @@ and clicks are real X input (XTEST, through xdotool); what GTK shows is read fro
 accessibility tree."""
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
 
-from harness import (DESKTOP_ENTRY, IDENTIFIER, NOTIFICATION_SERVER, SITE, ClientTest, geometry,
-                     wait_until)
+from harness import (CLIENT, DESKTOP_ENTRY, IDENTIFIER, NOTIFICATION_SERVER, PORTAL_SERVER, SITE,
+                     ClientTest, geometry, wait_until)
 
 HERE = Path(__file__).resolve().parent
 
@@ -43,6 +45,22 @@ class DesktopTest(ClientTest):
     def client(self, *command, **env):
         return super().client(*command, DBUS_SESSION_BUS_ADDRESS=self.bus, **env)
 
+    def stand_in(self, *command, bus=None):
+        """A stand-in service on the session bus: (process, the lines it printed so far),
+        once it has said it is ready."""
+        service = subprocess.Popen(list(command), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   text=True,
+                                   env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": bus or self.bus})
+        self.addCleanup(service.stdin.close)
+        self.addCleanup(service.stdout.close)
+        self.addCleanup(service.wait)
+        self.addCleanup(service.kill)
+        said = []
+        threading.Thread(target=lambda: said.extend(iter(service.stdout.readline, "")),
+                         daemon=True).start()
+        self.assertTrue(wait_until(lambda: "ready\n" in said, timeout=10))
+        return service, said
+
     def open_page(self, scenario):
         """The site on `scenario`, and a client showing it: (site, client, window)."""
         site = self.site(scenario)
@@ -62,6 +80,23 @@ class DesktopTest(ClientTest):
             return None, []
         lines = [json.loads(line) for line in found.stdout.splitlines()]
         return lines[0], lines[1:]
+
+    def listen(self, client=None):
+        """What the accessibility tree tells a screen reader about the client (or, before
+        there is one, about anything on the bus) from now on: a list that fills with
+        [type, role, name, description, detail1] events."""
+        listener = subprocess.Popen([atspi_python(), str(HERE / "atspi_events.py"),
+                                     *([str(client.process.pid)] if client else [])],
+                                    stdout=subprocess.PIPE, text=True,
+                                    env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.bus})
+        self.addCleanup(listener.stdout.close)
+        self.addCleanup(listener.wait)
+        self.addCleanup(listener.kill)
+        events = []
+        threading.Thread(target=lambda: events.extend(
+            json.loads(line) for line in iter(listener.stdout.readline, "")), daemon=True).start()
+        self.assertTrue(wait_until(lambda: "ready" in events, timeout=20), "no AT-SPI listener")
+        return events
 
     def names(self, client, role):
         return [name for _, r, name in self.tree(client)[1] if r == role]
@@ -148,6 +183,17 @@ class KeyTests(DesktopTest):
         time.sleep(6)
         self.assertEqual(site.reports("slow-loaded"), [])
         self.assertEqual(site.reports("key")[-1]["key"], "Escape")
+
+        # With the find bar open, Escape in the page closes the bar and leaves the load.
+        xdotool("key", "ctrl+f")
+        xdotool("type", "--delay", "80", "moor")
+        self.wait_names(client, "label", lambda names: "3 matches" in names)
+        point(100, 180, "click", "1")
+        self.assertTrue(wait_until(lambda: len([r for r in site.requests()
+                                                if r["path"] == "/slow"]) == 2))
+        xdotool("key", "Escape")
+        self.wait_names(client, "label", lambda names: "3 matches" not in names)
+        self.assertIsNotNone(site.wait_report("slow-loaded", timeout=15))
         self.close_and_wait(client)
 
     def test_find_bar_searches_as_the_member_types(self):
@@ -158,12 +204,18 @@ class KeyTests(DesktopTest):
             found = site.reports("selection")
             return (found[-1]["text"].lower(), found[-1]["at"]) if found else None
 
+        events = self.listen(client)
         xdotool("key", "ctrl+f")
         self.assertTrue(wait_until(lambda: site.reports("key")))
         keys_seen = len(site.reports("key"))
         xdotool("type", "--delay", "80", "moor")
         self.assertTrue(wait_until(lambda: selected() == ("moor", "m1")), selected())
         self.wait_names(client, "label", lambda names: "3 matches" in names)
+        # A screen reader hears what the field is for, and each count as it changes.
+        self.assertIn(["object:state-changed:focused", "text", "Find in page", "", 1], events)
+        self.assertTrue(wait_until(lambda: [e for e in events if e[2] == "Find in page" and
+                                            e[0].endswith("accessible-description") and
+                                            e[3] == "3 matches"]), events)
         # Typed into the bar, not the page.
         self.assertEqual(len(site.reports("key")), keys_seen)
         for keys, at in (("Return", "m2"), ("Return", "m3"), ("shift+Return", "m2"),
@@ -175,6 +227,8 @@ class KeyTests(DesktopTest):
         xdotool("type", "--delay", "80", "zz")
         self.wait_names(client, "label", lambda names: "No matches" in names)
         self.assertEqual(selected(), ("moor", "m3"))
+        self.assertTrue(wait_until(lambda: events[-1][2:4] == ["Find in page", "No matches"]),
+                        events[-3:])
 
         # Escape closes the bar and gives the keyboard back to the page.
         xdotool("key", "Escape")
@@ -236,6 +290,26 @@ class MenuTests(DesktopTest):
             self.wait_names(client, "menu item", lambda names: not names)
         self.close_and_wait(client)
 
+    def test_questions_over_the_page_are_alerts_that_leave_the_focus_in_the_page(self):
+        for scenario, question in (
+            ("notify", f"{SITE} wants to show notifications"),
+            ("download_flood", "This site wants to download several files"),
+        ):
+            with self.subTest(scenario):
+                # Listening from the start: the page asks as soon as it loads.
+                events = self.listen()
+                site, client, _ = self.open_page(scenario)
+                if scenario == "notify":
+                    point(640, 400, "click", "1")
+                self.wait_names(client, "alert", lambda names: question in names)
+                # Announced as it shows; the keyboard stays where it was.
+                self.assertTrue(wait_until(lambda: ["object:state-changed:showing", "alert",
+                                                    question, "", 1] in events), events)
+                self.assertEqual([e for e in events if e[0].endswith("focused") and e[4] and
+                                  e[1] == "push button"], [])
+                self.close_and_wait(client)
+                site.stop()
+
     def test_site_permissions_can_be_reset_without_leaving_the_profile(self):
         site, client, window = self.open_page("notify")
         point(640, 400, "click", "1")
@@ -251,6 +325,7 @@ class MenuTests(DesktopTest):
         self.assertEqual(names[-1], "Site permissions…")
         xdotool("key", "Up", "Return")
         self.wait_names(client, "label", lambda names: "Notifications: Blocked" in names)
+        self.assertIn(f"Site permissions for {SITE}", self.names(client, "dialog"))
         xdotool("key", "alt+r")
         # Forgotten: the page, back in a fresh process, may ask again.
         self.assertTrue(wait_until(lambda: len(site.reports("loaded")) == 2))
@@ -272,15 +347,7 @@ class MenuTests(DesktopTest):
 class DesktopTests(DesktopTest):
     def test_notifications_name_the_program_and_bring_up_their_window(self):
         site = self.site("notify")
-        service = subprocess.Popen([NOTIFICATION_SERVER, "detailed"], stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, text=True,
-                                   env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.bus})
-        self.addCleanup(service.wait)
-        self.addCleanup(service.kill)
-        said = []
-        threading.Thread(target=lambda: said.extend(iter(service.stdout.readline, "")),
-                         daemon=True).start()
-        self.assertTrue(wait_until(lambda: "ready\n" in said, timeout=10))
+        service, said = self.stand_in(NOTIFICATION_SERVER, "detailed")
         client = self.client()
         window = client.window()
         self.assertIsNotNone(site.wait_report("loaded"))
@@ -370,6 +437,44 @@ class DesktopTests(DesktopTest):
         self.assertEqual(flooded["errors"], 0, flooded)
         self.assertEqual(flooded["closed"], flooded["made"] - 3, flooded)
         self.close_and_wait(client)
+
+    def test_page_follows_the_desktop_colour_scheme(self):
+        site = self.site("colour_scheme")
+        settings = self.home.config / "glib-2.0" / "settings"
+        settings.mkdir(parents=True)
+
+        def schemes():
+            return [r["dark"] for r in site.reports("scheme")]
+
+        # (the portal: its answer or silence, GNOME's setting, dark at the end)
+        for portal, gnome, dark in (("1", "prefer-light", True),
+                                    (None, "prefer-dark", True),
+                                    (None, None, False),
+                                    ("silent", "prefer-dark", False)):
+            with self.subTest(portal=portal, gnome=gnome):
+                bus = self.session_bus()
+                if portal:
+                    service, _ = self.stand_in(PORTAL_SERVER, portal, bus=bus)
+                (settings / "keyfile").write_text(
+                    f"[org/gnome/desktop/interface]\ncolor-scheme='{gnome}'\n" if gnome else "")
+                seen = len(schemes())
+                client = ClientTest.client(self, DBUS_SESSION_BUS_ADDRESS=bus,
+                                           GSETTINGS_BACKEND="keyfile")
+                client.window()
+                self.assertTrue(wait_until(lambda: schemes()[seen:] and schemes()[-1] == dark,
+                                           timeout=15), schemes()[seen:])
+                if portal == "1":
+                    # The member switches while the client runs, and back.
+                    for value, now in (("2", False), ("1", True), ("0", False)):
+                        service.stdin.write(f"set {value}\n")
+                        service.stdin.flush()
+                        self.assertTrue(wait_until(lambda: schemes()[-1] == now, timeout=10),
+                                        (value, schemes()[seen:]))
+                else:
+                    # A portal that never answers changes nothing, GNOME's setting included.
+                    time.sleep(3 if portal == "silent" else 1)
+                    self.assertEqual(schemes()[-1], dark)
+                self.close_and_wait(client)
 
     def test_window_fits_a_small_screen(self):
         # (screen, scale, window in pixels, smallest window in pixels); with a window
@@ -473,3 +578,108 @@ class LanguageTests(DesktopTest):
                    ("push button", "Alle entfernen"),
                    ("label", lambda name: name.endswith(" weitere") and name.split()[0].isdigit()))
         self.close_and_wait(client)
+
+
+class WaylandTests(DesktopTest):
+    """The client under Wayland, in headless compositors of the tests' own: weston, where
+    GTK draws the window's title bar itself, and sway, which draws it and offers
+    xdg-activation."""
+
+    def compositor(self, name):
+        """Starts `name` until the test ends: (the display for a client, a function that
+        runs swaymsg with its arguments, for sway)."""
+        runtime = Path(tempfile.mkdtemp(prefix=f"moorhaven-{name}-"))
+        self.addCleanup(shutil.rmtree, runtime, ignore_errors=True)
+        config = runtime / "config"
+        config.write_text("xwayland disable\noutput HEADLESS-1 resolution 1920x1080\n")
+        if name == "weston":
+            command = ["weston", "--backend=headless-backend.so", "--socket=wayland-1",
+                       "--width=1920", "--height=1080", "--idle-time=0"]
+        else:
+            command = ["sway", "-c", str(config)]
+            if os.getuid() == 0:
+                # sway refuses to run as root; the client, root, still reaches its socket.
+                for path in (runtime, config):
+                    os.chown(path, 65534, 65534)
+                command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                           *command]
+        log_file = self.root / f"{name}.log"
+        with open(log_file, "w") as log:
+            process = subprocess.Popen(command, stdout=log, stderr=log, env={
+                "PATH": os.environ["PATH"], "HOME": str(runtime), "XDG_RUNTIME_DIR": str(runtime),
+                "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                "WLR_RENDERER": "pixman"})
+        self.addCleanup(process.wait)
+        self.addCleanup(process.terminate)
+        display = wait_until(lambda: next(runtime.glob("wayland-[0-9]"), None), timeout=20)
+        ipc = name != "sway" or wait_until(lambda: next(runtime.glob("sway-ipc.*.sock"), None),
+                                           timeout=20)
+        self.assertTrue(display and ipc, log_file.read_text())
+
+        def swaymsg(*arguments):
+            return subprocess.run(["swaymsg", "-s", str(ipc), *arguments], capture_output=True,
+                                  text=True, check=True).stdout
+        return str(display), swaymsg
+
+    def wayland_client(self, display):
+        """The client on `display`, and the file where it logs what it says to the
+        compositor (far too much for a pipe)."""
+        protocol = self.root / "wayland-protocol.log"
+        # GTK wants a runtime folder of the client's own.
+        runtime = self.root / "runtime"
+        runtime.mkdir(mode=0o700, exist_ok=True)
+        client = self.client("sh", "-c", 'exec "$0" 2>"$1"', CLIENT, str(protocol),
+                             WAYLAND_DISPLAY=display, XDG_RUNTIME_DIR=str(runtime),
+                             GDK_BACKEND="wayland", DISPLAY=None, WAYLAND_DEBUG="client")
+        return client, protocol
+
+    def test_minimum_leaves_out_the_title_bar_the_window_draws(self):
+        display, _ = self.compositor("weston")
+        site = self.site("notify_at_once")
+        client, protocol = self.wayland_client(display)
+        self.assertIsNotNone(site.wait_report("size", where=lambda r: r["size"] == [1280, 820]))
+
+        def last(request):
+            found = re.findall(rf"xdg_\w+@\d+\.{request}\(([-\d, ]+)\)",
+                               protocol.read_text(errors="replace"))
+            return [int(n) for n in found[-1].split(",")] if found else None
+        # The window is its content and the title bar; its minimum, the content's
+        # minimum and the same title bar.
+        self.assertTrue(wait_until(lambda: last("set_window_geometry") and last("set_min_size")))
+        _, _, width, height = last("set_window_geometry")
+        self.assertGreater(height, 820, "no title bar drawn by the window")
+        self.assertEqual(last("set_min_size"), [400 + width - 1280, 560 + height - 820])
+        client.kill()
+
+    def test_window_comes_up_with_the_desktops_token_and_keeps_its_minimum(self):
+        display, swaymsg = self.compositor("sway")
+        site = self.site("notify_at_once")
+        service, said = self.stand_in(NOTIFICATION_SERVER, "detailed")
+        # Allowed before: the page notifies as it loads, with no click to ask.
+        self.home.profile().mkdir(mode=0o700, parents=True)
+        self.home.profile().joinpath("permissions.json").write_text(
+            json.dumps({SITE: {"notifications": "allow"}}))
+        client, protocol = self.wayland_client(display)
+        self.assertIsNotNone(site.wait_report("loaded",
+                                              where=lambda r: r["notification"] == "granted"))
+        self.assertTrue(wait_until(lambda: len(said) == 2, timeout=15), said)
+        shown = said[1].split("\t")[1]
+
+        # Shrunk as far as the compositor lets it, the page still has 400x560.
+        swaymsg(f"[pid={client.process.pid}]", "floating", "enable", ",", "resize", "set",
+                "200", "200")
+        self.assertTrue(wait_until(lambda: site.reports("size")[-1]["size"] == [400, 560],
+                                   timeout=10), site.reports("size")[-3:])
+
+        # A click on the notification: the window asks to come up with the token the
+        # desktop gave for that click, through xdg-activation.
+        service.stdin.write(f"click {shown} moorhaven-test-token\n")
+        service.stdin.flush()
+        self.assertIsNotNone(site.wait_report("notification-clicked"))
+        activate = re.compile(
+            r'xdg_activation_v1@\d+\.activate\("moorhaven-test-token", wl_surface@')
+        self.assertTrue(wait_until(lambda: activate.search(protocol.read_text(errors="replace")),
+                                   timeout=10), "no activation with the desktop's token")
+
+        swaymsg(f"[pid={client.process.pid}]", "kill")
+        self.assertEqual(client.wait(), 0)
