@@ -205,6 +205,7 @@ class PromptTests(ClientTest):
         self.assertEqual(saved(), ["again.txt"])
         self.assertTrue(wait_until(lambda: bar_top(window) < 820), "no question was asked")
         self.close_and_wait(client)
+        site.stop()
 
         # Keys typed into a field are no answer: the page's downloads at each key wait.
         shutil.rmtree(self.home.downloads)
