@@ -55,7 +55,12 @@ const DRAG_PAGE = `<!doctype html><style>body { font: 16px sans-serif; } div, p 
   <div id="deep-not-edit" contenteditable="false">not edit</div>
   <div id="deep-role" role="switch">role</div>
   <div id="deep-role-other" role="presentation">presentation</div>
+  <span id="deep-role-button" role="button">b</span> <span id="deep-role-link" role="link">l</span>
+  <span id="deep-role-menuitem" role="menuitem">m</span> <span id="deep-role-tab" role="tab">t</span>
+  <span id="deep-role-checkbox" role="checkbox">c</span> <span id="deep-role-radio" role="radio">r</span>
+  <span id="deep-role-option" role="option">o</span>
   <a id="deep-a">anchor</a> <label id="deep-label">label</label> <input id="deep-input">
+  <select id="deep-select"><option>o</option></select> <textarea id="deep-textarea"></textarea>
   <details><summary id="deep-summary">summary</summary></details>
   <div id="shadow-host"></div>
 </div>
@@ -107,6 +112,9 @@ describe('drag regions', () => {
     ['#deep-other', true], ['#deep-tab', false], ['#deep-tab-negative', true], ['#deep-edit', false],
     ['#deep-not-edit', true], ['#deep-role', false], ['#deep-role-other', true], ['#deep-a', false],
     ['#deep-label', false], ['#deep-input', false], ['#deep-summary', false], ['#in-shadow', true],
+    ['#deep-select', false], ['#deep-textarea', false], ['#deep-role-button', false], ['#deep-role-link', false],
+    ['#deep-role-menuitem', false], ['#deep-role-tab', false], ['#deep-role-checkbox', false],
+    ['#deep-role-radio', false], ['#deep-role-option', false],
     ['#self', true], ['#self-child', false], ['#true', true], ['#plain', false],
   ];
   test('a press is a drag region exactly where the first deciding element says so', async () => {

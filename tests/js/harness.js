@@ -204,7 +204,8 @@ function decodeBody(entry) {
 
 // One browser context with the client's scripts, routes and channel, and a page in it.
 //   grant: the host grants the test extension's commands to local and 127.0.0.1 pages
-//   omit: names of product scripts left out (to look at one script on its own)
+//   omit: names of product scripts left out (to look at one script on its own), or
+//         'host_channel' for a page without the message channel
 //   before: { name: script } test scripts injected just before a product script
 //   probes: record the order in which the scripts ran in window.__scriptOrder
 //   abortSchemeRequests: how many custom-scheme requests fail as if blocked
@@ -286,7 +287,7 @@ async function openSession(browser, options = {}) {
   const omit = new Set(options.omit || []);
   const before = options.before || {};
   await context.addInitScript({ content: FAKE_WEBVIEW });
-  await context.addInitScript({ content: rendered.host_channel_webview2 });
+  if (!omit.has('host_channel')) await context.addInitScript({ content: rendered.host_channel_webview2 });
   if (options.probes) await context.addInitScript({ content: probe('host_channel') });
   for (const { name, source } of rendered.scripts) {
     if (before[name]) await context.addInitScript({ content: before[name] });

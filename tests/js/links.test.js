@@ -47,9 +47,11 @@ async function clickCase(session, { html, selector = '#link', modifiers = [], bu
 }
 
 // Navigations of the top-level page to anywhere the site does not serve are answered
-// "204 No Content", so the page stays where it is; their addresses are kept in order.
+// "204 No Content", so the page stays where it is; their addresses are kept in order,
+// and the Referer each was sent with in followed.referers.
 async function recordFollowed(session) {
   const followed = [];
+  Object.defineProperty(followed, 'referers', { value: [] });
   await session.context.route('**/*', async (route, request) => {
     if (!request.isNavigationRequest() || request.frame() !== session.page.mainFrame() ||
         shared.site.serves(request.url())) {
@@ -57,6 +59,7 @@ async function recordFollowed(session) {
       return;
     }
     followed.push(request.url());
+    followed.referers.push((await request.allHeaders()).referer);
     await route.fulfill({ status: 204 });
   });
   return followed;
@@ -154,6 +157,23 @@ describe('the click script on its own', () => {
       assertLeftAlone(await clickCase(session, { html }));
       assert.match(session.record.pageErrors.slice(errors).join('\n'), /Invalid URL/);
     }
+  });
+
+  test('a refused link goes on with its own download, rel and referrer policy', async () => {
+    const referrers = [['', shared.site.origin + '/'], ['rel="noreferrer"', undefined],
+      ['referrerpolicy="no-referrer"', undefined], ['rel="noopener noreferrer"', undefined]];
+    for (const [attributes, referer] of referrers) {
+      followed.referers.splice(0);
+      const html = `<a id="link" href="https://example.com/r" target="_blank" ${attributes}>r</a>`;
+      await assertIntercepted(await clickCase(session, { html }), 'https://example.com/r', followed);
+      assert.deepEqual(followed.referers, [referer], attributes);
+    }
+    // Same-origin, so the browser honours the attribute: a download, not a navigation.
+    const download = session.page.waitForEvent('download', { timeout: 5000 });
+    const result = await clickCase(session, { html: '<a id="link" href="file.bin" target="_blank" download>d</a>' });
+    await assertIntercepted(result, shared.site.origin + '/clicks/file.bin');
+    assert.equal((await download).url(), shared.site.origin + '/clicks/file.bin');
+    assert.deepEqual(followed, []);
   });
 
   test('takes the target from the first base element that has one', async () => {
