@@ -171,13 +171,27 @@ function burstResults(session) {
   ]));
 }
 
+// Taken by the transport as its fetch: counts the requests in flight, and the most at once.
+const COUNTING_FETCH = `(() => {
+  const fetch = window.fetch;
+  window.inFlight = { now: 0, most: 0 };
+  window.fetch = function (...args) {
+    window.inFlight.most = Math.max(window.inFlight.most, ++window.inFlight.now);
+    const done = () => { window.inFlight.now--; };
+    const request = fetch.apply(this, args);
+    request.then(done, done);
+    return request;
+  };
+})();`;
+
 test('a burst keeps 32 calls on the custom scheme at once, the first ones first', async () => {
-  await withSession({ grant: true }, async (session) => {
+  await withSession({ grant: true, before: { invoke: COUNTING_FETCH } }, async (session) => {
     const release = await holdBurst(session);
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.deepEqual(arrived(session).sort((a, b) => a - b), upTo(32), 'the rest wait for a reply');
     release();
     assert.deepEqual(await burstResults(session), upTo(100).map((n) => ({ n })));
+    assert.equal(await session.page.evaluate(() => window.inFlight.most), 32, 'each reply lets one more go');
     assert.deepEqual(arrived(session).sort((a, b) => a - b), upTo(100), 'each call went once');
     assert.equal(await session.page.evaluate(() => window.__HOST_INTERNALS__.callbacks.size), 0);
     // The emptied queue takes a second burst as it took the first.
@@ -299,6 +313,21 @@ test('a reply whose body cannot be read settles the call once, with an error', a
     assert.deepEqual(session.record.messages, []);
     assert.deepEqual(await session.call('plugin:test|echo', '({ n: 2 })'), { ok: true, value: { n: 2 } });
     assert.equal(session.callsTo('plugin:test|echo').length, 2);
+
+    // A reader the page broke is a reply that cannot be read, too.
+    await session.page.evaluate(() => { Response.prototype.json = () => { throw new Error('broken reader'); }; });
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 3 })'),
+      { ok: false, error: 'The reply to plugin:test|echo could not be read: Error: broken reader' });
+  });
+});
+
+test('a header the page cannot give rejects its call with the page\'s own error', async () => {
+  await withSession({ grant: true }, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    const options = "({ headers: { get 'X-Broken'() { throw new RangeError('no header'); } } })";
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 1 })', options),
+      { ok: false, error: 'thrown RangeError: no header' });
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 2 })'), { ok: true, value: { n: 2 } });
   });
 });
 
