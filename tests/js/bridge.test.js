@@ -109,17 +109,19 @@ test('after one failed custom-scheme request the page keeps to the message chann
 
     // Every later call of the page goes straight to the channel, refusals included.
     assert.deepEqual(await session.call('plugin:test|echo', '({ n: 2 })'), { ok: true, value: { n: 2 } });
+    // A payload JSON writes as nothing goes as null.
+    assert.deepEqual(await session.call('plugin:test|echo', '() => 1'), { ok: true, value: null });
     assert.deepEqual(await session.call('plugin:opener|open_url', "({ url: 'https://example.com/' })"),
       { ok: false, error: 'Command plugin:opener|open_url not allowed by ACL' });
     assert.equal(session.record.schemeRequests.length, 1);
-    assert.equal(session.record.messages.length, 3);
+    assert.equal(session.record.messages.length, 4);
     assert.ok(session.record.messages.every((message) => JSON.parse(message.body).options.customProtocolIpcBlocked));
 
     // A new page tries the custom scheme again.
     await session.page.reload();
     assert.deepEqual(await session.call('plugin:test|echo', '({ n: 3 })'), { ok: true, value: { n: 3 } });
     assert.equal(session.record.schemeRequests.length, 2);
-    assert.equal(session.record.messages.length, 3);
+    assert.equal(session.record.messages.length, 4);
   });
 });
 
