@@ -211,6 +211,16 @@ describe('the link-target script with the click script', () => {
     await assertIntercepted(ctrl, 'https://example.com/k', followed);
   });
 
+  test('a click aimed at the document or the window itself is left alone', async () => {
+    await session.page.goto(shared.site.page('/targets/bare', '<!doctype html><title>bare</title>'));
+    const errors = session.record.pageErrors.length;
+    await session.page.evaluate(() => {
+      for (const target of [document, window]) target.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true }));
+    });
+    await session.settle();
+    assert.deepEqual(session.record.pageErrors.slice(errors), []);
+  });
+
   test('a plain click on a _blank link navigates the page itself and opens nothing', async () => {
     const landing = shared.site.page('/targets/landing', '<!doctype html><title>landing</title>');
     await session.page.goto(shared.site.page('/targets/real', `<!doctype html><a id="link" href="landing" target="_blank">go</a>`));
