@@ -205,6 +205,20 @@ describe('the link-target script with the click script', () => {
     const download = await clickCase(session, { html: '<a id="link" href="https://example.com/f" target="_blank" download>f</a>' });
     assert.deepEqual(download, { prevented: true, target: '_blank', calls: [{ url: 'https://example.com/f' }] });
     await assertIntercepted(download, 'https://example.com/f', followed);
+    // Before the page's own listeners, so one that stops the click sees the new target too.
+    const seen = await session.page.evaluate(async () => {
+      document.getElementById('cases').innerHTML = '<a id="own" href="https://example.com/o" target="_blank">o</a>';
+      const link = document.getElementById('own');
+      return new Promise((resolve) => {
+        link.addEventListener('click', (event) => {
+          event.stopPropagation();
+          event.preventDefault();
+          resolve(link.getAttribute('target'));
+        });
+        link.click();
+      });
+    });
+    assert.equal(seen, '_self');
     // With Ctrl the target becomes _self and the click script intercepts all the same.
     const ctrl = await clickCase(session, { html: '<a id="link" href="https://example.com/k" target="_blank">k</a>', modifiers: ['Control'] });
     assert.deepEqual(ctrl, { prevented: true, target: '_self', calls: [{ url: 'https://example.com/k' }] });
