@@ -24,22 +24,126 @@ class Display:
     starting its own and every browser sees the same desktop."""
 
     def __init__(self):
-        # The tests' own display helper, held until close() closes its input.
+        self._start_xvfb()
+        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                              "--print-pid=1"], capture_output=True, text=True, check=True)
+        address, pid = bus.stdout.split()[:2]
+        self.bus_address, self.bus_pid = address, int(pid)
+
+    def _start_xvfb(self):
+        # The tests' own display helper, held until its input closes.
         self.holder = subprocess.Popen([WITH_DISPLAY, "1920x1080"], stdin=subprocess.PIPE,
                                        stdout=subprocess.PIPE, text=True)
         with self.holder.stdout:
             self.display = self.holder.stdout.readline().strip()
         if not self.display:
             raise RuntimeError("Xvfb did not start")
-        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                              "--print-pid=1"], capture_output=True, text=True, check=True)
-        address, pid = bus.stdout.split()[:2]
-        self.bus_address, self.bus_pid = address, int(pid)
+
+    def _stop_xvfb(self):
+        self.holder.stdin.close()
+        try:
+            self.holder.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.holder.kill()
+            self.holder.wait()
+
+    def answers(self):
+        """Whether the X server still takes clients."""
+        try:
+            return subprocess.run(["xdpyinfo", "-display", self.display], capture_output=True,
+                                  timeout=10).returncode == 0
+        except (OSError, subprocess.TimeoutExpired):
+            return False
+
+    def restore(self):
+        """A display that answers, started anew when this one no longer does; says which."""
+        if self.answers():
+            return f"the display {self.display} still answers"
+        lost = self.display
+        self._stop_xvfb()
+        self._start_xvfb()
+        return f"the display {lost} was gone; a new one, {self.display}, takes the runs on"
 
     def close(self):
         os.kill(self.bus_pid, signal.SIGTERM)
-        self.holder.stdin.close()
-        self.holder.wait(timeout=10)
+        self._stop_xvfb()
+
+
+class RunFailed(Exception):
+    """A run that gave no figures: why, and what the program wrote."""
+
+    def __init__(self, message, output=""):
+        super().__init__(message)
+        self.output = output
+
+
+# What a program says when it cannot reach the X server: the client itself, GTK (surf,
+# WebKit's web process) and chromium.
+DISPLAY_FAILURE = re.compile(r"can(not|'t) open (the )?display|missing x server|"
+                             r"unable to open (the )?display", re.I)
+
+
+def display_failure(display, output):
+    """Why a failed run failed for the display, or None when it did not."""
+    said = [line.strip() for line in output.splitlines() if DISPLAY_FAILURE.search(line)]
+    if not display.answers():
+        return f"the display {display.display} does not answer"
+    if said:
+        return f"it could not open the display {display.display}: {said[-1]}"
+    return None
+
+
+def with_display_retry(label, display, run):
+    """run()'s result. A run that fails for the display is reported as an error with its
+    cause and run once more, on a display started anew when the old one is gone, so a
+    lost display never costs a run; any other failure, or a second one, is reported and
+    gives None."""
+    for attempt in (1, 2):
+        try:
+            return run()
+        except RunFailed as failure:
+            print(f"{label}: error: {failure}", flush=True)
+            for line in failure.output.splitlines()[-20:]:
+                print("   | " + line.rstrip(), flush=True)
+            cause = display_failure(display, failure.output)
+            if cause is None:
+                return None
+            if attempt == 2:
+                print(f"{label}: error: failed again for the display: {cause}", flush=True)
+                return None
+            print(f"{label}: failed for the display ({cause}); {display.restore()}; "
+                  "running it once more", flush=True)
+    return None
+
+
+def describe_exit(code):
+    if code < 0:
+        return f"killed by {signal.Signals(-code).name}"
+    return f"exited with status {code}"
+
+
+def wait_or_exit(server, path, since, process, timeout, who="the client"):
+    """The server's first event for `path` after event number `since`; RunFailed when the
+    process ends first or `timeout` seconds pass."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        found = server.wait_for(path, since, timeout=0.2)
+        if found:
+            return found
+        if process.poll() is not None:
+            raise RunFailed(f"{who} {describe_exit(process.returncode)} before {path}")
+    raise RunFailed(f"no {path} within {timeout} s")
+
+
+def circumstances(display, process, started):
+    """What a failed program leaves to go on: when it failed, whether the display still
+    answers, its process tree and the machine's load."""
+    tree = ", ".join(f"{name}" for name, _ in tree_by_process(process.pid)) or "none"
+    with open("/proc/loadavg") as load:
+        average = " ".join(load.read().split()[:3])
+    return (f"{time.monotonic() - started:.1f} s after its start; the display "
+            f"{'answers' if display.answers() else 'does not answer'}; processes: {tree}; "
+            f"load average {average}")
 
 
 class PageServer:

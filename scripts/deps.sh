@@ -3,6 +3,8 @@
 
 run_packages=(
   build-essential cmake ninja-build pkg-config
+  # msgfmt compiles the message catalogues (po/) and translates the menu entry and metainfo.
+  gettext
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libidn2-dev libicu-dev libbrotli-dev brotli
   xvfb xauth x11-utils xdotool openbox imagemagick dbus-x11 python3
   # EGL and GLES headers for the GPU probe (the libraries are opened at run time).

@@ -7,7 +7,6 @@ first call, at its peak, and 10 s after the last burst.
 """
 import argparse
 import json
-import signal
 import subprocess
 import sys
 import threading
@@ -45,40 +44,14 @@ class Sampler:
         return self.peak
 
 
-def describe_exit(code):
-    if code < 0:
-        return f"killed by {signal.Signals(-code).name}"
-    return f"exited with status {code}"
-
-
-def wait_or_exit(server, path, since, process, timeout):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        found = server.wait_for(path, since, timeout=0.2)
-        if found:
-            return found
-        if process.poll() is not None:
-            raise RuntimeError(f"the client {describe_exit(process.returncode)} before {path}")
-    raise RuntimeError(f"no {path} within {timeout} s")
-
-
-def circumstances(display, process, started):
-    """What a failed client leaves to go on: when it failed, whether the display still
-    answers, its process tree and the machine's load."""
-    try:
-        answers = subprocess.run(["xdpyinfo", "-display", display.display],
-                                 capture_output=True, timeout=10).returncode == 0
-    except (OSError, subprocess.TimeoutExpired):
-        answers = False
-    tree = ", ".join(f"{name}" for name, _ in ds.tree_by_process(process.pid)) or "none"
-    with open("/proc/loadavg") as load:
-        average = " ".join(load.read().split()[:3])
-    return (f"{time.monotonic() - started:.1f} s after its start; the display "
-            f"{'answers' if answers else 'does not answer'}; processes: {tree}; "
-            f"load average {average}")
-
-
 def run_client(args, display, server, number):
+    """One client's figures, or None when it failed (a failure for the display is run
+    once more)."""
+    return ds.with_display_retry(f"client {number}", display,
+                                 lambda: measure_client(args, display, server, number))
+
+
+def measure_client(args, display, server, number):
     home, env = ds.fresh_home(display)
     server.pages.pop("/go", None)
     since = server.mark()
@@ -86,11 +59,12 @@ def run_client(args, display, server, number):
     process = subprocess.Popen([args.client], env=env, start_new_session=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     stderr = []
-    threading.Thread(target=lambda: stderr.extend(process.stderr), daemon=True).start()
+    reader = threading.Thread(target=lambda: stderr.extend(process.stderr), daemon=True)
+    reader.start()
     try:
         # Generous: on a loaded machine, one start right after a stopped client has
         # taken over 30 s (the same client starts in ~5 s otherwise).
-        ready = wait_or_exit(server, "/ready", since, process, 90)
+        ready = ds.wait_or_exit(server, "/ready", since, process, 90)
         if ready[0] - started > 20:
             print(f"client {number}: slow start, {ready[0] - started:.1f} s to the page's load")
         time.sleep(2.0)  # let the fresh web process settle before the first sample
@@ -100,13 +74,13 @@ def run_client(args, display, server, number):
         sampler = Sampler(process.pid)
         server.pages["/go"] = ",".join(args.kinds).encode()
         try:
-            done = wait_or_exit(server, "/result", since, process, args.timeout)
+            done = ds.wait_or_exit(server, "/result", since, process, args.timeout)
         finally:
             peak = sampler.stop()
             peak_anon = sampler.peak_anon
         time.sleep(10.0)
         if process.poll() is not None:
-            raise RuntimeError(f"the client {describe_exit(process.returncode)} after the bursts")
+            raise ds.RunFailed(f"the client {ds.describe_exit(process.returncode)} after the bursts")
         after = ds.tree_pss_mib(process.pid)
         after_each = ds.tree_pss_by_process(process.pid)
         after_anon = ds.tree_by_process(process.pid, "Anonymous")
@@ -115,13 +89,11 @@ def run_client(args, display, server, number):
         later = ds.tree_pss_mib(process.pid)
         result = json.loads(done[1])
         if "error" in result:
-            raise RuntimeError("the page failed: " + result["error"])
-    except RuntimeError as error:
-        print(f"client {number}: {error}")
-        print("   " + circumstances(display, process, started))
-        for line in stderr[-20:]:
-            print("   | " + line.rstrip())
-        return None
+            raise ds.RunFailed("the page failed: " + result["error"])
+    except ds.RunFailed as failure:
+        reader.join(timeout=1.0)  # what a client that has just ended wrote last
+        raise ds.RunFailed(f"{failure}; {ds.circumstances(display, process, started)}",
+                           "".join(stderr)) from None
     finally:
         ds.stop_tree(process)
         ds.remove_home(home)

@@ -59,6 +59,13 @@ def commands(args, home):
 
 
 def run_once(name, display, server, args, preload=None):
+    """One start's figures, or None when it failed (a failure for the display is run once
+    more)."""
+    return ds.with_display_retry(name, display,
+                                 lambda: measure_once(name, display, server, args, preload))
+
+
+def measure_once(name, display, server, args, preload):
     home, env = ds.fresh_home(display)
     if preload:
         env["LD_PRELOAD"] = preload
@@ -71,15 +78,19 @@ def run_once(name, display, server, args, preload=None):
         env["MOORHAVEN_BENCH_WINDOW_SIZE"] = f"{WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}"
     argv = commands(args, home)[name]
     since = server.mark()
-    stderr = subprocess.PIPE if preload else subprocess.DEVNULL
+    # Files, not pipes, so a talkative browser never blocks on a full pipe; GLib writes
+    # the client's debug lines to standard output, the trace library to standard error.
+    out_path, err_path = home / "stdout.txt", home / "stderr.txt"
     started = time.monotonic()
-    # GLib writes the client's debug lines to standard output.
-    process = subprocess.Popen(argv, env=env, start_new_session=True, stdout=stderr,
-                               stderr=stderr, text=True)
+    with open(out_path, "w") as out, open(err_path, "w") as err:
+        process = subprocess.Popen(argv, env=env, start_new_session=True, stdout=out,
+                                   stderr=err)
     try:
-        loaded = server.wait_for("/onload", since, timeout=30)
-        if not loaded:
-            return None
+        try:
+            loaded = ds.wait_or_exit(server, "/onload", since, process, 30, who=name)
+        except ds.RunFailed as failure:
+            raise ds.RunFailed(f"{failure}; {ds.circumstances(display, process, started)}",
+                               err_path.read_text(errors="replace")) from None
         page = server.wait_for("/bench.html", since, timeout=0.01)
         time.sleep(1.0)
         result = {
@@ -91,8 +102,8 @@ def run_once(name, display, server, args, preload=None):
         }
     finally:
         ds.stop_tree(process)
-        trace = process.stderr.read() if preload else ""
-        debug = process.stdout.read() if preload else ""
+        trace = err_path.read_text(errors="replace")
+        debug = out_path.read_text(errors="replace")
         ds.remove_home(home)
     if preload:
         result["trace"] = [
@@ -114,7 +125,7 @@ def compare(args, display, server):
         for name in order:
             result = run_once(name, display, server, args)
             if result is None:
-                print(f"run {run + 1} {name}: no onload within 30 s", flush=True)
+                print(f"run {run + 1} {name}: lost", flush=True)
                 continue
             results[name].append(result)
             print(f"run {run + 1} {name:9} onload {result['onload_ms']:7.1f} ms"
@@ -145,12 +156,13 @@ def compare(args, display, server):
 
 
 def breakdown(args, display, server):
-    marks_of_runs, runs_rendering = [], []
+    marks_of_runs, runs_rendering, last = [], [], None
     for run in range(args.runs):
         result = run_once("client", display, server, args, preload=args.trace_library)
         if result is None:
-            print(f"run {run + 1}: no onload within 30 s", flush=True)
+            print(f"run {run + 1}: lost", flush=True)
             continue
+        last = result
         marks = {}
         for when, step in result["trace"]:
             marks.setdefault(step, when * 1000)
@@ -172,12 +184,12 @@ def breakdown(args, display, server):
         def figure(key):
             return ds.median([float(line.split(key)[1].split()[0]) for r in runs_rendering
                               for line in r if key in line])
-        chosen = result["rendering"][-1].split(",")[0] if result["rendering"] else "rendering path: ?"
+        chosen = last["rendering"][-1].split(",")[0] if last["rendering"] else "rendering path: ?"
         print(f"  {chosen}"
               f"; deciding took {figure('decided in '):.2f} ms on its own thread,"
               f" start-up waited {figure('waited '):.2f} ms for it (medians)")
         print("  PSS 1 s after load, per process (last run): " + ", ".join(
-            f"{name} {pss:.1f} MiB" for name, pss in result["processes"]))
+            f"{name} {pss:.1f} MiB" for name, pss in last["processes"]))
 
 
 def main():

@@ -47,7 +47,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${PUBLISHER}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXECUTABLE}"
-!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT_NAME}"
+!define MUI_FINISHPAGE_RUN_TEXT "$(START_CLIENT)"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW WebView2FinishPageShow
@@ -57,9 +57,11 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${PUBLISHER}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
-!insertmacro MUI_LANGUAGE "English"
 ; After the pages: it changes the finish page's controls.
 !include "webview2_runtime.nsh"
+; After the pages too: MUI_LANGUAGE comes last. Every text the installer adds to NSIS's
+; own is one of its LangStrings.
+!include "languages.nsh"
 
 ; A running client holds its executable open, and Windows would refuse to replace or
 ; delete it, leaving a program half updated or half removed: ask for it to be closed
@@ -72,7 +74,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${PUBLISHER}"
       ${Break}
     ${EndIf}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "${PRODUCT_NAME} is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY +2
+      "$(CLIENT_RUNNING)" /SD IDCANCEL IDRETRY +2
     Abort
   ${Loop}
 !macroend
@@ -107,7 +109,7 @@ SectionEnd
 
 ; Off unless chosen: the profile holds the member's sign-in and the site's data. It goes
 ; first, so that an uninstall is over once the program's folder has gone.
-Section /o "un.Sign-in and site data" UnSecProfile
+Section /o "un.$(PROFILE_SECTION)" UnSecProfile
   RMDir /r "${PROFILE_DIR}"
 SectionEnd
 

@@ -107,7 +107,7 @@ FunctionEnd
   Call FindWebView2Runtime
   ${If} $WebView2Found != 1
     MessageBox MB_YESNO|MB_ICONEXCLAMATION \
-      "${PRODUCT_NAME} needs the Microsoft Edge WebView2 Runtime, which is not installed on this computer.$\r$\n$\r$\nSetup will install ${PRODUCT_NAME} anyway. Install the runtime from Microsoft, then start ${PRODUCT_NAME} from the Start menu.$\r$\n$\r$\nOpen Microsoft's download page now?" \
+      "$(WEBVIEW2_MISSING)" \
       /SD IDNO IDNO +2
     ExecShell "open" "${WEBVIEW2_DOWNLOAD_PAGE}"
   ${EndIf}
@@ -119,6 +119,6 @@ Function WebView2FinishPageShow
     SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
     ShowWindow $mui.FinishPage.Run ${SW_HIDE}
     SendMessage $mui.FinishPage.Text ${WM_SETTEXT} 0 \
-      "STR:${PRODUCT_NAME} is installed. It needs the Microsoft Edge WebView2 Runtime, which is not installed on this computer: install it from ${WEBVIEW2_DOWNLOAD_PAGE}, then start ${PRODUCT_NAME} from the Start menu."
+      "STR:$(WEBVIEW2_INSTALLED_WITHOUT)"
   ${EndIf}
 FunctionEnd

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/rate_limit.hpp"
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/member_umask.hpp"
 #include "platform/platform.hpp"
@@ -40,10 +41,13 @@ constexpr const char* k_lock_name = "instance.lock";
 constexpr const char* k_socket_name = "instance.socket";
 constexpr std::string_view k_request = "window\n";
 constexpr std::string_view k_opened = "opened\n";
+// The running client is opening windows as fast as it will: ask again in a moment.
+constexpr std::string_view k_busy = "busy\n";
 // How long a start waits for a running client to answer (it may itself be starting,
 // or closing) before it gives up.
 constexpr auto k_answer_wait = std::chrono::seconds(20);
 constexpr auto k_retry_pause = std::chrono::milliseconds(50);
+constexpr auto k_busy_pause = std::chrono::milliseconds(500);
 
 Error os_error(const std::string& what, int code = errno) {
   return Error{what + ": " + std::strerror(code)};
@@ -132,7 +136,7 @@ void set_timeout(int socket, std::chrono::milliseconds wait) {
   ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
-enum class Asked { opened, refused, no_answer };
+enum class Asked { opened, refused, busy, no_answer };
 
 // Asks the client holding the lock for a window. No answer means it is not listening
 // yet, or no longer: the caller tries the lock again.
@@ -147,6 +151,7 @@ Asked ask_for_window(const sockaddr_un& address, socklen_t length, std::chrono::
   if (!write_all(socket.get(), k_request)) return Asked::no_answer;
   const std::string answer = read_line(socket.get());
   if (answer == k_opened) return Asked::opened;
+  if (answer == k_busy) return Asked::busy;
   return answer.empty() ? Asked::no_answer : Asked::refused;
 }
 
@@ -168,9 +173,58 @@ bool has_window() {
 constexpr auto k_request_time = std::chrono::seconds(2);
 constexpr std::size_t k_max_waiting = 16;
 
-void log_dropped(const char* why) {
-  log_failure("second start: dropped a connection", why);
-}
+// However many come, windows open a few at once and then one a second: another program
+// of the member's cannot bury the desktop in them.
+constexpr unsigned k_window_burst = 3;
+constexpr auto k_window_every = std::chrono::seconds(1);
+
+// The line for a dropped connection, at most one a second; what that leaves out is
+// counted in the next.
+class DropLog {
+ public:
+  DropLog() = default;
+  DropLog(const DropLog&) = delete;
+  DropLog& operator=(const DropLog&) = delete;
+  ~DropLog() {
+    if (source_) g_source_remove(source_);
+    write_left_out();  // the last word, however soon after the last line
+  }
+
+  void dropped(const char* why) {
+    last_why_ = why;
+    if (limit_.admit(std::chrono::steady_clock::now())) {
+      log_failure("second start: dropped a connection", why);
+    } else {
+      ++left_out_;
+      if (!source_)
+        source_ = g_timeout_add(std::chrono::milliseconds(k_every).count(), gtk::guarded<&on_later>,
+                                this);
+    }
+  }
+
+ private:
+  static constexpr auto k_every = std::chrono::seconds(1);
+
+  static gboolean on_later(gpointer data) {
+    auto* self = static_cast<DropLog*>(data);
+    if (!self->limit_.admit(std::chrono::steady_clock::now())) return G_SOURCE_CONTINUE;
+    self->source_ = 0;
+    self->write_left_out();
+    return G_SOURCE_REMOVE;
+  }
+
+  void write_left_out() {
+    if (left_out_ == 0) return;
+    log_failure("second start: dropped " + std::to_string(left_out_) + " more connections",
+                std::string("the last: ") + last_why_);
+    left_out_ = 0;
+  }
+
+  RateLimit limit_{1, k_every};
+  unsigned left_out_ = 0;
+  const char* last_why_ = "";
+  guint source_ = 0;
+};
 
 class HeldProfile final : public ProfileClaim {
  public:
@@ -229,7 +283,7 @@ class HeldProfile final : public ProfileClaim {
       // A start's request is most often there already; the oldest waiting connection is
       // the likeliest to send none.
       if (self->waiting_.size() >= k_max_waiting) {
-        log_dropped("too many connections waited for their request");
+        self->drops_.dropped("too many connections waited for their request");
         self->waiting_.erase(self->waiting_.begin());
       }
       auto& asker = *self->waiting_.emplace_back(std::make_unique<Asker>(self, std::move(peer)));
@@ -247,7 +301,7 @@ class HeldProfile final : public ProfileClaim {
 
   static gboolean on_late(gpointer data) {
     auto& asker = *static_cast<Asker*>(data);
-    log_dropped("no request in time");
+    asker.owner->drops_.dropped("no request in time");
     asker.owner->forget(asker);
     return G_SOURCE_REMOVE;
   }
@@ -267,15 +321,22 @@ class HeldProfile final : public ProfileClaim {
       break;
     }
     if (asker.line != k_request) {
-      if (!asker.line.empty()) log_dropped("not a request for a window");
+      if (!asker.line.empty()) drops_.dropped("not a request for a window");
     } else if (has_window()) {
-      const auto opened = open_window_();
-      // A few bytes on a fresh connection always fit; a peer that left misses them.
-      const std::string_view answer = opened ? k_opened : "failed\n";
-      (void)::send(asker.socket.get(), answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (windows_.admit(std::chrono::steady_clock::now())) {
+        answer(asker, open_window_() ? k_opened : "failed\n");
+      } else {
+        drops_.dropped("too many window requests");
+        answer(asker, k_busy);  // without a window: a start asks again in a moment
+      }
     }
     forget(asker);
     return true;
+  }
+
+  static void answer(const Asker& asker, std::string_view text) {
+    // A few bytes on a fresh connection always fit; a peer that left misses them.
+    (void)::send(asker.socket.get(), text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
   }
 
   void forget(const Asker& asker) {
@@ -289,6 +350,8 @@ class HeldProfile final : public ProfileClaim {
   std::function<Result<void>()> open_window_;
   guint source_ = 0;
   std::vector<std::unique_ptr<Asker>> waiting_;
+  RateLimit windows_{k_window_burst, k_window_every};
+  DropLog drops_;
 };
 
 }  // namespace
@@ -317,6 +380,7 @@ Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::string& folder_te
   const socklen_t length = socket_address(folder, dir.get(), address);
 
   const auto give_up = std::chrono::steady_clock::now() + k_answer_wait;
+  bool busy = false;  // the last answer: too many windows asked for at once
   while (std::chrono::steady_clock::now() < give_up) {
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
       // Ours. A socket still there was left by a client that died: nobody listens on it.
@@ -339,12 +403,18 @@ Result<std::unique_ptr<ProfileClaim>> claim_profile(const std::string& folder_te
         return nullptr;
       case Asked::refused:
         return fail("the running client could not open a window");
+      case Asked::busy:
+        busy = true;
+        std::this_thread::sleep_for(k_busy_pause);
+        break;
       case Asked::no_answer:
+        busy = false;
         std::this_thread::sleep_for(k_retry_pause);
         break;
     }
   }
-  return fail("the running client did not answer");
+  return fail(busy ? "the running client was asked for too many windows at once"
+                   : "the running client did not answer");
 }
 
 }  // namespace os

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/translate.hpp"
 #include "gtk/ui_thread.hpp"
 
 namespace moorhaven::gtk {
@@ -167,6 +168,8 @@ Result<std::unique_ptr<Shell>> start_shell(const AppContext& context) {
   // after, since GTK derives the class from the name while it starts. Docks and menus then
   // match the window to its entry.
   g_set_prgname(context.config.identifier.c_str());
+  // The program's own catalogue, found before GTK sets the locale and anything is shown.
+  start_translations();
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
   enter_ui_thread();
   if (const auto& name = context.config.product_name; !name.empty()) {

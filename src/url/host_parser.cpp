@@ -1,6 +1,7 @@
 #include "url/host_parser.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "url/encoding.hpp"
@@ -45,6 +46,7 @@ std::optional<std::u32string> punycode_decode(std::string_view input) {
     for (char c : input.substr(0, delimiter)) output.push_back(static_cast<unsigned char>(c));
     p = delimiter + 1;
   }
+  constexpr std::uint32_t k_max = std::numeric_limits<std::uint32_t>::max();
   std::uint32_t n = 128, i = 0, bias = 72;
   while (p < input.size()) {
     const std::uint32_t old_i = i;
@@ -60,18 +62,21 @@ std::optional<std::u32string> punycode_decode(std::string_view input) {
       } else {
         return std::nullopt;
       }
-      if (digit > (0x10ffff - i) / w) return std::nullopt;
+      // i counts code points times positions, (n - 128) * (length + 1) + position, so
+      // it passes 0x10FFFF for a late character far above ASCII ("localh😀ost"): only
+      // the 32 bits overflowing make the label invalid.
+      if (digit > (k_max - i) / w) return std::nullopt;
       i += digit * w;
       const std::uint32_t t = k <= bias ? t_min : k >= bias + t_max ? t_max : k - bias;
       if (digit < t) break;
-      if (w > 0x10ffff / (base - t)) return std::nullopt;
+      if (w > k_max / (base - t)) return std::nullopt;
       w *= base - t;
     }
     const auto points = static_cast<std::uint32_t>(output.size() + 1);
     bias = adapt(i - old_i, points, old_i == 0);
+    if (i / points > 0x10ffff - n) return std::nullopt;
     n += i / points;
     i %= points;
-    if (n > 0x10ffff) return std::nullopt;
     output.insert(output.begin() + i, static_cast<char32_t>(n));
     ++i;
   }

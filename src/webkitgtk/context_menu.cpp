@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/translate.hpp"
 #include "webkitgtk/defaults.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -77,7 +78,7 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
     if (webkit_context_menu_get_n_items(menu) > 0)
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(
-                                         G_ACTION(action.get()), "Site permissions…", nullptr));
+                                         G_ACTION(action.get()), gtk::tr("Site permissions…"), nullptr));
   }
   return FALSE;  // the engine shows what is left
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "navigation/activation.hpp"
 #include "webview/permission_answers.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -44,6 +45,11 @@ std::string origin_of(const char* address);
 // reset it (site_permissions.cpp).
 void show_site_permissions(WebKitWebView* view, GtkOverlay* overlay);
 
+// The member's presses in the view, told to its window's `activation` (presses.cpp), and
+// that activation, found from the view by the parts below (a view given none gets one).
+void attach_presses(WebKitWebView* view, std::shared_ptr<Activation> activation);
+Activation& activation_of(WebKitWebView* view);
+
 // Wires the view: `overlay` is the view's parent in the window, where prompts and the
 // download bar are shown over the page. The view owns what it is given from here on.
 void attach_permission_prompts(WebKitWebView* view, GtkOverlay* overlay,
@@ -55,6 +61,11 @@ void attach_full_screen(WebKitWebView* view);
 // Reload, back, forward, stop, find and print keys, each only when the page left it alone
 // (keys.cpp); the find bar lies in `overlay`.
 void attach_keys(WebKitWebView* view, GtkOverlay* overlay);
+// Printing through the program's own print dialog (printing.cpp): `show_print_dialog` is
+// the member's (Ctrl+P), never limited; a page's window.print() goes there only with the
+// member's press or once in a while.
+void show_print_dialog(WebKitWebView* view);
+void attach_printing(WebKitWebView* view);
 // With `engine_menus`, the engine's menu without the entries that cannot work in this
 // window, and the site's permissions on the page's own menu (context_menu.cpp,
 // site_permissions.cpp); without, no menu at all.

@@ -14,6 +14,7 @@
 
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/member_umask.hpp"
+#include "gtk/translate.hpp"
 #include "platform/platform.hpp"
 #include "webview/download_names.hpp"
 
@@ -66,7 +67,7 @@ std::optional<fs::path> reserve(const fs::path& folder, const std::string& name,
       return std::nullopt;
     }
   }
-  why = "no free name";
+  why = gtk::tr("no free name");
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gtk/member_umask.hpp"
+#include "gtk/translate.hpp"
 #include "platform/platform.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webkitgtk/download_files.hpp"
@@ -21,6 +22,8 @@ using gtk::connect;
 using gtk::GCharPtr;
 using gtk::guard;
 using gtk::retain;
+using gtk::tr;
+using gtk::tr_fill;
 
 namespace {
 
@@ -50,12 +53,31 @@ void attach_downloads(WebKitWebView* view, GtkOverlay* overlay,
   keep_with(view, "moorhaven-downloads", std::move(downloads));
 }
 
+namespace {
+
+// The context's download bars, oldest first.
+std::list<const Downloads*>& bars_of(WebKitWebContext* context) {
+  constexpr const char* key = "moorhaven-download-bars";
+  auto* bars = static_cast<std::list<const Downloads*>*>(g_object_get_data(G_OBJECT(context), key));
+  if (!bars) {
+    bars = new std::list<const Downloads*>;
+    g_object_set_data_full(G_OBJECT(context), key, bars, [](gpointer held) {
+      delete static_cast<std::list<const Downloads*>*>(held);
+    });
+  }
+  return *bars;
+}
+
+}  // namespace
+
 Downloads::Downloads(WebKitWebContext* context) : context_(retain(context)) {
+  bars_of(context).push_back(this);
   connect<&on_started>(context, "download-started", this);
 }
 
 Downloads::~Downloads() {
   g_signal_handlers_disconnect_by_data(context_.get(), this);
+  bars_of(context_.get()).remove(this);
   stop_all();
   // The bar's buttons know the rows: it goes with them (the window may keep the
   // overlay after the page closed itself).
@@ -68,23 +90,29 @@ Downloads::~Downloads() {
 void Downloads::attach(WebKitWebView* view, GtkOverlay* overlay) {
   view_ = view;
   overlay_ = overlay;
-  // Ahead of the engine's own handlers, which come last: they see every press.
-  connect<&on_member_press>(view, "button-press-event", this);
-  connect<&on_member_press>(view, "key-press-event", this);
   connect<&on_load_changed>(view, "load-changed", this);
   connect<&on_view_destroyed>(view, "destroy", this);
 }
 
-gboolean Downloads::on_member_press(GtkWidget*, GdkEvent* event, Downloads* self) {
-  if (event->type != GDK_KEY_PRESS || !event->key.is_modifier) self->page_.member_pressed = true;
-  return FALSE;
+bool Downloads::shows_viewless() const {
+  const auto& bars = bars_of(context_.get());
+  return !bars.empty() && bars.front() == this;
 }
 
-void Downloads::on_load_changed(WebKitWebView*, WebKitLoadEvent event, Downloads* self) {
+void Downloads::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, Downloads* self) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  // Another page: what the last one wanted and was not yet allowed goes with it.
-  if (self->page_.answer == Page::Answer::none) self->answer(Page::Answer::block);
-  self->page_ = Page{};
+  // Another site: what the last one wanted and was not yet allowed goes with it. The same
+  // site again (a reload, its next page) keeps its question, and what it used.
+  self->drop_held_but(origin_of(webkit_web_view_get_uri(view)));
+}
+
+void Downloads::drop_held_but(const std::string& origin) {
+  std::vector<Row*> dropped;
+  for (Row& row : rows_)
+    if (row.held && row.origin != origin) dropped.push_back(&row);
+  for (Row* row : dropped) remove_row(*row);
+  if (question_ && question_origin_ != origin) gtk_widget_destroy(std::exchange(question_, nullptr));
+  fit_bar();
 }
 
 void Downloads::on_view_destroyed(GtkWidget*, Downloads* self) {
@@ -118,7 +146,7 @@ GtkWidget* Downloads::bar() {
   gtk_label_set_xalign(GTK_LABEL(more_), 0);
   gtk_box_pack_start(GTK_BOX(footer_), more_, TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(footer_),
-                   mnemonic_button("_Clear all", G_CALLBACK(guard([](GtkButton*, Downloads* self) {
+                   mnemonic_button(tr("_Clear all"), G_CALLBACK(guard([](GtkButton*, Downloads* self) {
                                      std::vector<Row*> shown;
                                      for (Row& row : self->rows_)
                                        if (!row.held) shown.push_back(&row);
@@ -162,50 +190,55 @@ void Downloads::fit_bar() {
   for (std::size_t i = 0; i < shown.size(); ++i)
     gtk_box_reorder_child(GTK_BOX(rows_box_), shown[shown.size() - 1 - i]->widget,
                           static_cast<gint>(i));
-  const std::string more = hidden ? std::to_string(hidden) + " more" : "";
+  // TRANSLATORS: the downloads that no longer fit in the bar, below its rows.
+  const std::string more =
+      hidden ? gtk::tr_fill_n("%u more", "%u more", hidden, {std::to_string(hidden)}) : "";
   gtk_label_set_text(GTK_LABEL(more_), more.c_str());
   gtk_widget_set_visible(footer_, shown.size() > 1);
 }
 
 void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, Downloads* self) {
-  // Only the downloads of our own view; with none (a download the program started
-  // itself), ours too.
+  // Only the downloads of our own view, and those of no view if ours is the bar for them.
   WebKitWebView* from = webkit_download_get_web_view(download);
-  if (!self->view_ || (from && from != self->view_)) return;
-  Page& page = self->page_;
+  if (!self->view_ || (from ? from != self->view_ : !self->shows_viewless())) return;
+  const std::string origin = from ? origin_of(webkit_web_view_get_uri(from)) : std::string();
+  Site& site = self->sites_[origin];
   bool held = false;
-  if (!std::exchange(page.member_pressed, false)) {
-    if (page.answer == Page::Answer::block) return webkit_download_cancel(download);
-    held = page.answer == Page::Answer::none && std::exchange(page.used_free, true);
+  if (site.answer != Site::Answer::allow && std::exchange(site.used_free, true) &&
+      !activation_of(self->view_).use(Activation::Clock::now())) {
+    if (site.answer == Site::Answer::block) return webkit_download_cancel(download);
+    held = true;
   }
   Row& row = self->add_row(download, held);
+  row.origin = origin;
   connect<&on_decide_destination>(download, "decide-destination", &row);
   connect<&on_received_data>(download, "received-data", &row);
   connect<&on_failed>(download, "failed", &row);
   connect<&on_finished>(download, "finished", &row);
-  if (held) self->ask();
+  if (held) self->ask(origin);
 }
 
-void Downloads::ask() {
+void Downloads::ask(const std::string& origin) {
   if (question_) return;
+  question_origin_ = origin;
   question_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-  GtkWidget* label = gtk_label_new("This site wants to download several files");
+  GtkWidget* label = gtk_label_new(tr("This site wants to download several files"));
   gtk_box_pack_start(GTK_BOX(question_), label, TRUE, TRUE, 0);
   add_answer_buttons(GTK_BOX(question_), presses_, [this](bool allow) {
-    answer(allow ? Page::Answer::allow : Page::Answer::block);
+    answer(allow ? Site::Answer::allow : Site::Answer::block);
   });
   gtk_box_pack_start(GTK_BOX(bar()), question_, FALSE, FALSE, 0);
   gtk_widget_show_all(question_);
 }
 
-void Downloads::answer(Page::Answer answer) {
-  page_.answer = answer;
+void Downloads::answer(Site::Answer answer) {
+  sites_[question_origin_].answer = answer;
   if (question_) gtk_widget_destroy(std::exchange(question_, nullptr));
   std::vector<Row*> held;
   for (Row& row : rows_)
-    if (row.held) held.push_back(&row);
+    if (row.held && row.origin == question_origin_) held.push_back(&row);
   for (Row* row : held) {
-    if (answer == Page::Answer::block) {
+    if (answer == Site::Answer::block) {
       remove_row(*row);
       continue;
     }
@@ -237,16 +270,16 @@ void Downloads::build_widget(Row& row) {
   gtk_label_set_line_wrap(GTK_LABEL(row.status), TRUE);
   row.progress = gtk_progress_bar_new();
   row.open =
-      mnemonic_button("_Open", G_CALLBACK(guard([](GtkButton*, Row* row) {
+      mnemonic_button(tr("_Open"), G_CALLBACK(guard([](GtkButton*, Row* row) {
                         GCharPtr uri(g_filename_to_uri(row->destination.c_str(), nullptr, nullptr));
                         if (uri) (void)os::shell_open(uri.get());
                       })),
                       &row);
   row.show = mnemonic_button(
-      "Show in _folder",
+      tr("Show in _folder"),
       G_CALLBACK(guard([](GtkButton*, Row* row) { show_in_folder(row->destination); })), &row);
   GtkWidget* close = gtk_button_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_BUTTON);
-  gtk_widget_set_tooltip_text(close, "Close");
+  gtk_widget_set_tooltip_text(close, tr("Close"));
   g_signal_connect(close, "clicked",
                    G_CALLBACK(guard([](GtkButton*, Row* row) { row->owner->remove_row(*row); })),
                    &row);
@@ -297,7 +330,7 @@ void Downloads::place(Row& row, const std::string& suggested) {
   const auto destination = reserve(folder, row.shown_name, why);
   if (!destination) {
     row.failed = true;
-    row.shown_status = "Failed: cannot save in " + folder.string() + ": " + why;
+    row.shown_status = tr_fill("Failed: cannot save in %s: %s", {folder.string(), why});
     render(row);
     webkit_download_cancel(row.download.get());
     return;
@@ -315,7 +348,8 @@ void Downloads::on_received_data(WebKitDownload* download, guint64, Row* row) {
   row->shown_status = size_text(webkit_download_get_received_data_length(download));
   if (WebKitURIResponse* response = webkit_download_get_response(download)) {
     if (const guint64 total = webkit_uri_response_get_content_length(response))
-      row->shown_status += " of " + size_text(total);
+      // TRANSLATORS: what arrived of a download so far, of its size: "1.2 MB of 3.4 MB".
+      row->shown_status = tr_fill("%s of %s", {row->shown_status, size_text(total)});
   }
   row->owner->render(*row);
 }
@@ -326,7 +360,7 @@ void Downloads::on_failed(WebKitDownload*, GError* error, Row* row) {
   // Nothing half-written is left behind under the file's name.
   remove_partial(row->destination);
   if (!first) return;  // the first reason is the real one
-  row->shown_status = std::string("Failed: ") + (error ? error->message : "unknown error");
+  row->shown_status = tr_fill("Failed: %s", {error ? error->message : tr("unknown error")});
   row->owner->render(*row);
 }
 
@@ -345,7 +379,7 @@ std::optional<std::string> cut_short(WebKitDownload* download) {
   if (promised == 0 || received >= promised ||
       (encoding && g_ascii_strcasecmp(encoding, "identity")))
     return std::nullopt;
-  return "the connection ended after " + size_text(received) + " of " + size_text(promised);
+  return tr_fill("the connection ended after %s of %s", {size_text(received), size_text(promised)});
 }
 
 }  // namespace
@@ -363,7 +397,8 @@ void Downloads::on_finished(WebKitDownload* download, Row* row) {
   // member's file like any other.
   ::chmod(row->destination.c_str(), 0666 & ~gtk::member_umask());
   row->fraction = 1.0;
-  row->shown_status = "Done, " + size_text(webkit_download_get_received_data_length(download));
+  row->shown_status =
+      tr_fill("Done, %s", {size_text(webkit_download_get_received_data_length(download))});
   row->owner->render(*row);
 }
 

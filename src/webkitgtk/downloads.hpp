@@ -4,15 +4,17 @@
 // and Show in folder; a failed download says why. Unhandled, WebKitGTK saves files
 // silently.
 //
-// A page may start one download by itself; each press of the member's in the page lets
-// one more go. Beyond that the page asks, once, whether it may download several files,
-// and its downloads wait for the answer. Only the latest few rows are shown, with a way
-// to clear them all. Closing the page stops its running downloads and removes what they
-// had written.
+// Each site (origin) the window shows may start one download by itself; beyond that a
+// press of the member's (the window's activation) lets one more go, or the site asks,
+// once, whether it may download several files, and its downloads wait for the answer.
+// What a site used and was answered lasts for the window's life, whatever it loads.
+// Only the latest few rows are shown, with a way to clear them all. Closing the page
+// stops its running downloads and removes what they had written.
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <list>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -34,6 +36,7 @@ class Downloads {
   struct Row {
     Downloads* owner = nullptr;
     gtk::GObjectPtr<WebKitDownload> download;
+    std::string origin;                    // the site that started it
     std::filesystem::path destination;     // empty until decided
     bool held = false;                     // waits for the page's question to be answered
     std::optional<std::string> suggested;  // the name asked for while held
@@ -51,15 +54,13 @@ class Downloads {
     GtkWidget* show = nullptr;
   };
 
-  // Which downloads of the page shown go ahead without asking.
-  struct Page {
+  // Which downloads of a site go ahead without asking.
+  struct Site {
     enum class Answer { none, allow, block } answer = Answer::none;
-    bool used_free = false;       // the one download a page may start by itself
-    bool member_pressed = false;  // lets the next download go
+    bool used_free = false;  // the one download a site may start by itself
   };
 
   static void on_started(WebKitWebContext*, WebKitDownload*, Downloads*);
-  static gboolean on_member_press(GtkWidget*, GdkEvent*, Downloads*);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, Downloads*);
   static void on_view_destroyed(GtkWidget*, Downloads*);
   static gboolean on_decide_destination(WebKitDownload*, gchar* suggested, Row*);
@@ -77,8 +78,13 @@ class Downloads {
   void stop_all();
   GtkWidget* bar();
   void fit_bar();
-  void ask();
-  void answer(Page::Answer answer);
+  // Whether this view's bar shows a download that has no view: one bar of the context's
+  // does (the oldest), or it would show in every window.
+  bool shows_viewless() const;
+  void ask(const std::string& origin);
+  void answer(Site::Answer answer);
+  // Drops what waits for an answer of any site but `origin`, the one shown now.
+  void drop_held_but(const std::string& origin);
 
   gtk::GObjectPtr<WebKitWebContext> context_;
   WebKitWebView* view_ = nullptr;  // not owned: the view owns us
@@ -89,7 +95,8 @@ class Downloads {
   GtkWidget* more_ = nullptr;
   GtkWidget* question_ = nullptr;
   PressDelay presses_;
-  Page page_;
+  std::map<std::string, Site> sites_;  // by origin, for the window's life
+  std::string question_origin_;        // whose question is shown
   std::list<Row> rows_;  // oldest first; stable addresses: each row is its download's signal data
 };
 

@@ -175,8 +175,10 @@ GtkOverlay* place_in_window(GtkWindow* window, WebKitWebView* view) {
 // The parts the backend builds around the engine. After the view's own handlers: the
 // failure pages end the emission of load-failed.
 void attach_parts(WebKitWebView* view, GtkOverlay* overlay, bool keys, bool menus,
+                  std::shared_ptr<Activation> activation,
                   std::unique_ptr<PermissionPrompts> prompts,
                   std::unique_ptr<Downloads> downloads) {
+  attach_presses(view, std::move(activation));
   attach_permission_prompts(view, overlay, std::move(prompts));
   attach_downloads(view, overlay, std::move(downloads));
   attach_failure_pages(view);
@@ -184,6 +186,7 @@ void attach_parts(WebKitWebView* view, GtkOverlay* overlay, bool keys, bool menu
   if (keys) attach_keys(view, overlay);
   attach_context_menu(view, overlay, menus);
   attach_notifications(view);
+  attach_printing(view);
   attach_mouse_buttons(view);
   enable_spelling_when_editing(view);
 }
@@ -257,9 +260,11 @@ Result<std::shared_ptr<WebView>> Engine::create_web_view(Window& parent, WebView
   apply_colours(view.get(), settings);
   GtkOverlay* overlay = place_in_window(host->widget(), view.get());
   const bool keys = settings.browser_accelerator_keys, menus = settings.default_context_menus;
+  auto activation = settings.activation;
   auto web_view = std::make_shared<HostWebView>(std::move(settings), std::string(host->label()));
   web_view->attach(view.get(), host->widget());
-  attach_parts(view.get(), overlay, keys, menus, std::move(prompts), std::move(downloads));
+  attach_parts(view.get(), overlay, keys, menus, std::move(activation), std::move(prompts),
+               std::move(downloads));
   return web_view;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/translate.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webkitgtk/web_view.hpp"
 #include "webview/engine_pages.hpp"
@@ -35,6 +36,12 @@ std::optional<std::string> return_address(WebKitWebView* view, std::string_view 
   return host ? host->return_address(failing) : std::nullopt;
 }
 
+// The pages speak the member's language, as the program's bars do.
+pages::PageLanguage page_language() {
+  gtk::Language language = gtk::language();
+  return {std::move(language.tag), language.right_to_left, &gtk::tr};
+}
+
 void show(WebKitWebView* view, const std::string& page, const char* stands_for) {
   if (auto host = HostWebView::from(view)) host->show_own_page(page, stands_for);
 }
@@ -45,7 +52,8 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* failing_uri
   const auto retry = return_address(view, failing_uri);
   // Shown as the failing address's content; its document has an address of its own, so
   // its Retry link is a full navigation, even to an address with a fragment.
-  show(view, pages::load_error_page(failing_uri, error->message, retry), failing_uri);
+  show(view, pages::load_error_page(failing_uri, error->message, retry, page_language()),
+       failing_uri);
   return TRUE;
 }
 
@@ -59,7 +67,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   const std::string page = pages::crash_page(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                                                  ? pages::Stop::exceeded_memory
                                                  : pages::Stop::crashed,
-                                             address, reload);
+                                             address, reload, page_language());
   // A new web process shows it in place of the page that was lost.
   show(view, page, address);
 }

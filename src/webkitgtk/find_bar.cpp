@@ -3,12 +3,14 @@
 #include <string>
 
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/translate.hpp"
 
 namespace moorhaven::webkitgtk {
 
 using gtk::connect;
 using gtk::GCharPtr;
 using gtk::guard;
+using gtk::tr;
 
 namespace {
 
@@ -28,7 +30,7 @@ FindBar::FindBar(WebKitWebView* view, GtkOverlay* overlay)
   gtk_widget_set_no_show_all(bar_, TRUE);
 
   entry_ = gtk_search_entry_new();
-  gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Find in page");
+  gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), tr("Find in page"));
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
   count_ = gtk_label_new(nullptr);
   gtk_label_set_width_chars(GTK_LABEL(count_), 11);
@@ -89,14 +91,16 @@ void FindBar::show_count(guint matches) {
   GtkStyleContext* style = gtk_widget_get_style_context(entry_);
   if (matches == 0) {
     gtk_style_context_add_class(style, "error");
-    gtk_label_set_text(GTK_LABEL(count_), "No matches");
+    gtk_label_set_text(GTK_LABEL(count_), tr("No matches"));
     return;
   }
   gtk_style_context_remove_class(style, "error");
-  GCharPtr text(matches > k_max_matches ? g_strdup_printf("%u+ matches", k_max_matches)
-                : matches == 1          ? g_strdup("1 match")
-                                        : g_strdup_printf("%u matches", matches));
-  gtk_label_set_text(GTK_LABEL(count_), text.get());
+  const std::string text =
+      matches > k_max_matches
+          ? gtk::tr_fill_n("%u+ match", "%u+ matches", k_max_matches,
+                           {std::to_string(k_max_matches)})
+          : gtk::tr_fill_n("%u match", "%u matches", matches, {std::to_string(matches)});
+  gtk_label_set_text(GTK_LABEL(count_), text.c_str());
 }
 
 void FindBar::close() {

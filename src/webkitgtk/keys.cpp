@@ -10,7 +10,6 @@
 #include "gtk/gobject_ptr.hpp"
 #include "webkitgtk/defaults.hpp"
 #include "webkitgtk/find_bar.hpp"
-#include "webkitgtk/main_thread.hpp"
 
 namespace moorhaven::webkitgtk {
 
@@ -61,24 +60,6 @@ Command command_of(const GdkEventKey& event) {
   }
 }
 
-// GTK's print dialog, as the page's own window.print() shows it: with no printer it
-// still offers printing to a file.
-void print(WebKitWebView* view) {
-  // After the key's own handling: the dialog runs a loop of its own until it closes.
-  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  auto* weak = new GWeakRef;
-  g_weak_ref_init(weak, view);
-  run_on_idle([weak, window = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr] {
-    auto* alive = static_cast<WebKitWebView*>(g_weak_ref_get(weak));
-    g_weak_ref_clear(weak);
-    delete weak;
-    if (!alive) return;
-    const auto held = gtk::adopt(alive);
-    const auto operation = gtk::adopt(webkit_print_operation_new(alive));
-    webkit_print_operation_run_dialog(operation.get(), window);
-  });
-}
-
 // Runs after the view's own handler, which passes on only the keys the page left alone.
 gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
   auto* view = WEBKIT_WEB_VIEW(widget);
@@ -105,7 +86,7 @@ gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
       find_bar->step(command == Command::find_previous);
       return TRUE;
     case Command::print:
-      print(view);
+      show_print_dialog(view);
       return TRUE;
   }
   return FALSE;

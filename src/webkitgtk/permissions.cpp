@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "gtk/translate.hpp"
 #include "webkitgtk/defaults.hpp"
 
 namespace moorhaven::webkitgtk {
@@ -17,11 +18,9 @@ constexpr const char* k_notifications = "notifications";
 constexpr const char* k_camera = "camera";
 constexpr const char* k_microphone = "microphone";
 
-std::string question(std::string_view who, std::string_view what) {
-  const std::string subject(who), request(what);
-  GCharPtr markup(
-      g_markup_printf_escaped("<b>%s</b> wants to %s", subject.c_str(), request.c_str()));
-  return markup.get();
+// `what` is the whole question, marked for translation, with the asking site's place.
+std::string question(std::string_view who, const char* what) {
+  return gtk::tr_markup(what, {who});
 }
 
 // The Permissions API's names of the requests we remember.
@@ -114,42 +113,43 @@ std::optional<PermissionPrompts::Ask> PermissionPrompts::describe(
           .origin = origin_of(webkit_web_view_get_uri(view_)),
           .kinds = {},
           .question = {}};
-  const auto asks = [&](std::vector<std::string> kinds, std::string_view what) {
+  const auto asks = [&](std::vector<std::string> kinds, const char* what) {
     ask.kinds = std::move(kinds);
     ask.question = question(ask.origin, what);
     return std::move(ask);
   };
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request))
-    return asks({k_notifications}, "show notifications");
+    return asks({k_notifications}, N_("<b>%s</b> wants to show notifications"));
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request))
-    return asks({"geolocation"}, "know your location");
+    return asks({"geolocation"}, N_("<b>%s</b> wants to know your location"));
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
     // The screen is asked for every time, never remembered.
     if (webkit_user_media_permission_is_for_display_device(media))
-      return asks({}, "see your screen");
+      return asks({}, N_("<b>%s</b> wants to see your screen"));
     const bool audio = webkit_user_media_permission_is_for_audio_device(media);
     const bool video = webkit_user_media_permission_is_for_video_device(media);
-    if (audio && video) return asks({k_camera, k_microphone}, "use your camera and microphone");
-    if (video) return asks({k_camera}, "use your camera");
-    if (audio) return asks({k_microphone}, "use your microphone");
+    if (audio && video) return asks({k_camera, k_microphone},
+                               N_("<b>%s</b> wants to use your camera and microphone"));
+    if (video) return asks({k_camera}, N_("<b>%s</b> wants to use your camera"));
+    if (audio) return asks({k_microphone}, N_("<b>%s</b> wants to use your microphone"));
     return std::nullopt;
   }
   if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request))
-    return asks({"clipboard"}, "see text and images you copy");
+    return asks({"clipboard"}, N_("<b>%s</b> wants to see text and images you copy"));
   if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request))
-    return asks({"protected-media"}, "play protected media");
+    return asks({"protected-media"}, N_("<b>%s</b> wants to play protected media"));
   if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request))
-    return asks({"pointer-lock"}, "lock and hide your mouse pointer");
+    return asks({"pointer-lock"},
+                N_("<b>%s</b> wants to lock and hide your mouse pointer"));
   if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request)) {
     auto* access = WEBKIT_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request);
     const char* requesting =
         webkit_website_data_access_permission_request_get_requesting_domain(access);
     const char* current = webkit_website_data_access_permission_request_get_current_domain(access);
     ask.kinds = {std::string("storage-access ") + (requesting ? requesting : "")};
-    GCharPtr markup(g_markup_printf_escaped("<b>%s</b> wants to use its cookies and data on %s",
-                                            requesting ? requesting : "", current ? current : ""));
-    ask.question = markup.get();
+    ask.question = gtk::tr_markup("<b>%s</b> wants to use its cookies and data on %s",
+                                  {requesting ? requesting : "", current ? current : ""});
     return ask;
   }
   // Anything else (installing system packages, for one) is no page's business.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/translate.hpp"
 #include "url/url.hpp"
 #include "webkitgtk/defaults.hpp"
 
@@ -14,6 +15,7 @@ namespace moorhaven::webkitgtk {
 
 using gtk::GCharPtr;
 using gtk::guard;
+using gtk::tr;
 
 namespace {
 
@@ -22,17 +24,18 @@ constexpr const char* k_panel_key = "moorhaven-site-permissions";
 
 // What the member knows each kind of request as.
 std::string name_of(const std::string& kind) {
-  static const std::map<std::string, std::string, std::less<>> names{
-      {"notifications", "Notifications"},
-      {"geolocation", "Location"},
-      {"camera", "Camera"},
-      {"microphone", "Microphone"},
-      {"clipboard", "Clipboard"},
-      {"protected-media", "Protected media"},
-      {"pointer-lock", "Mouse pointer lock"}};
-  if (auto found = names.find(kind); found != names.end()) return found->second;
+  static const std::map<std::string, const char*, std::less<>> names{
+      {"notifications", N_("Notifications")},
+      {"geolocation", N_("Location")},
+      {"camera", N_("Camera")},
+      {"microphone", N_("Microphone")},
+      {"clipboard", N_("Clipboard")},
+      {"protected-media", N_("Protected media")},
+      {"pointer-lock", N_("Mouse pointer lock")}};
+  if (auto found = names.find(kind); found != names.end()) return tr(found->second);
   constexpr std::string_view storage = "storage-access ";
-  if (kind.starts_with(storage)) return "Cookies and data of " + kind.substr(storage.size());
+  if (kind.starts_with(storage))
+    return gtk::tr_fill("Cookies and data of %s", {kind.substr(storage.size())});
   return kind;
 }
 
@@ -65,24 +68,24 @@ class Panel {
       gtk_label_set_xalign(GTK_LABEL(label), 0);
       gtk_box_pack_start(GTK_BOX(box_), label, FALSE, FALSE, 0);
     };
-    GCharPtr heading(g_markup_printf_escaped("Site permissions for <b>%s</b>", origin_.c_str()));
-    line(heading.get());
-    if (remembered.empty()) line("Nothing is remembered for this site.");
+    line(gtk::tr_markup("Site permissions for <b>%s</b>", {origin_}).c_str());
+    if (remembered.empty()) line(gtk::tr_markup("Nothing is remembered for this site.", {}).c_str());
     for (const auto& [kind, answer] : remembered) {
-      GCharPtr text(
-          g_markup_printf_escaped("%s: %s", name_of(kind).c_str(),
-                                  answer == PermissionAnswer::allow ? "Allowed" : "Blocked"));
-      line(text.get());
+      // TRANSLATORS: a kind of permission and the member's answer: "Camera: Allowed".
+      line(gtk::tr_markup("%s: %s", {name_of(kind), answer == PermissionAnswer::allow
+                                                        ? tr("Allowed")
+                                                        : tr("Blocked")})
+               .c_str());
     }
 
     GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_widget_set_halign(buttons, GTK_ALIGN_END);
-    GtkWidget* close_button = gtk_button_new_with_mnemonic("_Close");
+    GtkWidget* close_button = gtk_button_new_with_mnemonic(tr("_Close"));
     g_signal_connect_swapped(close_button, "clicked",
                              G_CALLBACK(guard([](Panel* self) { self->close(); })), this);
     GtkWidget* focused = close_button;
     if (!remembered.empty()) {
-      GtkWidget* reset = gtk_button_new_with_mnemonic("_Reset permissions");
+      GtkWidget* reset = gtk_button_new_with_mnemonic(tr("_Reset permissions"));
       g_signal_connect_swapped(reset, "clicked",
                                G_CALLBACK(guard([](Panel* self) { self->reset(); })), this);
       gtk_box_pack_start(GTK_BOX(buttons), reset, FALSE, FALSE, 0);

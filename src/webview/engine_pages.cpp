@@ -16,6 +16,19 @@ namespace {
 
 using Values = std::initializer_list<std::pair<std::string_view, std::optional<std::string_view>>>;
 
+// Marks the pages' texts for the message catalogue (po/); the backend's `translate`
+// looks them up when a page is made.
+#define N_(text) text
+
+const char* in(const PageLanguage& language, const char* english) {
+  const char* text = language.translate ? language.translate(english) : nullptr;
+  return text && *text ? text : english;
+}
+
+std::string_view direction(const PageLanguage& language) {
+  return language.right_to_left ? "rtl" : "ltr";
+}
+
 std::optional<std::string_view> value_of(Values values, std::string_view name) {
   for (const auto& [key, value] : values) {
     if (key == name) return value;
@@ -90,19 +103,34 @@ std::string shortened(std::string_view text) {
   return std::string(text.substr(0, head)) + "\u2026" + std::string(text.substr(tail));
 }
 
-std::string crash_page(Stop why, std::string_view address, std::optional<std::string_view> reload) {
-  const std::string_view detail =
+std::string crash_page(Stop why, std::string_view address, std::optional<std::string_view> reload,
+                       const PageLanguage& language) {
+  const char* detail =
       why == Stop::exceeded_memory
-          ? "It was using too much of this computer's memory, so it was stopped."
-          : "The part of the app that shows pages ended unexpectedly.";
+          ? N_("It was using too much of this computer's memory, so it was stopped.")
+          : N_("The part of the app that shows pages ended unexpectedly.");
   return fill(embedded::crash_html,
-              {{"detail", detail}, {"address", shortened(address)}, {"reload", reload}});
+              {{"lang", language.tag},
+               {"dir", direction(language)},
+               {"title", in(language, N_("This page stopped working"))},
+               {"detail", in(language, detail)},
+               {"reload_hint", in(language, N_("Reload to open it again."))},
+               {"reload_label", in(language, N_("Reload"))},
+               {"address", shortened(address)},
+               {"reload", reload}});
 }
 
 std::string load_error_page(std::string_view address, std::string_view reason,
-                            std::optional<std::string_view> retry) {
+                            std::optional<std::string_view> retry, const PageLanguage& language) {
   return fill(embedded::load_error_html,
-              {{"address", shortened(address)}, {"reason", reason}, {"retry", retry}});
+              {{"lang", language.tag},
+               {"dir", direction(language)},
+               {"title", in(language, N_("The site could not be reached"))},
+               {"advice", in(language, N_("Check the connection to the internet, then try again."))},
+               {"retry_label", in(language, N_("Retry"))},
+               {"address", shortened(address)},
+               {"reason", reason},
+               {"retry", retry}});
 }
 
 }  // namespace moorhaven::pages

@@ -19,12 +19,23 @@ enum class Stop {
 // button. The link is a navigation of its own, judged by the policy as any other.
 // Nothing reloads by itself.
 
+// The language the pages are written in: their texts are the English ones given to
+// `translate` (none: English), and the page declares the language `tag` and its
+// direction.
+struct PageLanguage {
+  std::string tag = "en";
+  bool right_to_left = false;
+  const char* (*translate)(const char* english) = nullptr;
+};
+
 // The page shown in place of the page at `address` when its process died.
-std::string crash_page(Stop why, std::string_view address, std::optional<std::string_view> reload);
+std::string crash_page(Stop why, std::string_view address, std::optional<std::string_view> reload,
+                       const PageLanguage& language = {});
 
 // The page shown for a failed load of `address`, with the engine's `reason`.
 std::string load_error_page(std::string_view address, std::string_view reason,
-                            std::optional<std::string_view> retry);
+                            std::optional<std::string_view> retry,
+                            const PageLanguage& language = {});
 
 // Addresses longer than this are shown shortened, with an ellipsis in their middle.
 inline constexpr std::size_t k_shown_address_bytes = 120;

@@ -183,6 +183,10 @@ TEST_F(BridgeTest, EndpointAnswersOtherMethodsAndBadRequests) {
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 500);
   EXPECT_EQ(answer->body, "failed to acquire webview reference");
+  // A message from a view that has closed meanwhile is dropped: nothing runs, nothing
+  // is answered.
+  bridge_.message_handler()(
+      weak, {posted("plugin:test|echo", json::object()).dump(), "", "https://site.example/page"});
 }
 
 TEST_F(BridgeTest, RefusesAndRejectsWithTheStatedTexts) {

@@ -92,6 +92,10 @@ TEST_F(OpenerTest, OpensPathsOnlyAsFileUrls) {
             R"("not an absolute path: relative/x")");
   EXPECT_EQ(call("open_path", json{{"path", "/x"}, {"with", "sh"}}).data,
             R"("opening with a named program is not supported")");
+  EXPECT_EQ(call("open_path", json::object()).data,
+            json("invalid args `path` for command `open_path`: command open_path missing "
+                 "required key path")
+                .dump());
   EXPECT_EQ(opened_.size(), 1u);
 }
 
@@ -103,12 +107,26 @@ TEST_F(OpenerTest, RevealsEachItemsFolderOnce) {
             json("invalid args `path` for command `reveal_item_in_dir`: command reveal_item_in_dir "
                  "missing required key path")
                 .dump());
+  // One item that is not absolute refuses the whole call before anything opens; a
+  // folder the system cannot open ends it with the system's message.
+  opened_.clear();
+  EXPECT_EQ(call("reveal_item_in_dir", json{{"paths", {"/srv/a", "rel"}}}).data,
+            R"("not an absolute path: rel")");
+  EXPECT_TRUE(opened_.empty());
+  shell_result_ = fail("no file manager");
+  const auto failed = call("reveal_item_in_dir", json{{"paths", {"/srv/a", "/opt/c"}}});
+  EXPECT_EQ(failed.kind, CommandReply::Kind::failure);
+  EXPECT_EQ(failed.data, R"("no file manager")");
+  EXPECT_EQ(opened_, std::vector<std::string>{"file:///srv"});
 }
 
 TEST(FileUrl, WritesDrivesSharesAndRootedPaths) {
   EXPECT_EQ(opener::file_url("C:/Users/Ana Lu/x.txt"), "file:///C:/Users/Ana%20Lu/x.txt");
   EXPECT_EQ(opener::file_url("//server/share/x"), "file://server/share/x");
   EXPECT_EQ(opener::file_url("/home/\xc3\xa9/%"), "file:///home/%C3%A9/%25");
+  // The ends of each kept range, and the bytes just beside them.
+  EXPECT_EQ(opener::file_url("/az/AZ/09/-._~:"), "file:///az/AZ/09/-._~:");
+  EXPECT_EQ(opener::file_url("/`{@[/;"), "file:///%60%7B%40%5B/%3B");
 }
 
 // Paths are read by text in the rules of one system; both sets run here.
@@ -138,6 +156,8 @@ TEST(AbsolutePath, ResolvesDotsAndFindsTheHolderInEitherSystemsRules) {
       {PathStyle::windows, "\\\\server", std::nullopt, ""},
       {PathStyle::windows, "\\\\\\share\\x", std::nullopt, ""},
       {PathStyle::windows, "/tmp/x", std::nullopt, ""},
+      // Only the text in view counts, never what follows it in memory.
+      {PathStyle::windows, std::string_view("C:/", 2), std::nullopt, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -55,6 +55,13 @@ TEST(SchemeRequest, BodyFollowsTheContentType) {
       {"not a media type", "raw", Bytes{"raw"}},
       {"application/json\x01", "raw", Bytes{"raw"}},
       {"application/json; charset", "raw", Bytes{"raw"}},
+      // A quoted value may hold separators and escaped quotes; an open quote is no value.
+      {"application/json;charset=\"utf-8\"", "[1,2]", json::array({1, 2})},
+      {"application/json;x=\"a;\\\";b\"", "[1,2]", json::array({1, 2})},
+      {"application/json;x=\"a", "raw", Bytes{"raw"}},
+      {"application/json;=x", "raw", Bytes{"raw"}},
+      {"application/json;x=", "raw", Bytes{"raw"}},
+      {"application/json;x=1", "[1,2]", json::array({1, 2})},
       // A tab is header text, where a space is not.
       {"application/json;\tcharset=utf-8", "[1,2]", json::array({1, 2})},
   };

@@ -25,6 +25,7 @@ TEST(ContentKey, FollowsWindowsPathComponents) {
       {"//server/share/x", "//server/share/x"},
       {"\\\\server\\share", "\\\\server\\share"},
       {"\\\\.\\pipe\\x", "\\\\.\\pipe/x"},
+      {"\\\\.\\pipe/./x", "\\\\.\\pipe/x"},       // a device name ends at either slash
       {"\\\\?\\C:\\a\\.\\b", "\\\\?\\C:/a/./b"},  // verbatim: "." stays, "/" is a name
       {"\\\\?\\UNC\\s\\h\\f", "\\\\?\\UNC\\s\\h/f"},
   };

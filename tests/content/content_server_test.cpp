@@ -170,6 +170,13 @@ TEST(ServeLocalRequest, RefusesAnOriginThatCannotBeAHeaderValue) {
     EXPECT_EQ(header(response, "Content-Type"), "text/plain");
     EXPECT_EQ(header(response, "Access-Control-Allow-Origin"), std::nullopt);
   }
+  // Spaces, tabs and bytes above 0x7f can travel in a header: such an origin is echoed.
+  for (const char* origin : {"https://a.example ", "\thttps://\xc3\xa9.example~"}) {
+    SchemeResponse response =
+        serve_local_request(builtin_content_table(), "hostapp://localhost/", origin);
+    EXPECT_EQ(response.status, 200) << origin;
+    EXPECT_EQ(header(response, "Access-Control-Allow-Origin"), origin);
+  }
 }
 
 TEST(PercentDecodeLossy, ReplacesEachIllFormedSequenceOnce) {

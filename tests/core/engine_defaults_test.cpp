@@ -1,13 +1,16 @@
 // The portable halves of what the Linux backend builds for the engine: the crash and
-// load-error pages, download file names, remembered permission answers.
+// load-error pages, download file names, remembered permission answers, what a
+// notification may show.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "core/utf8.hpp"
 #include "webview/download_names.hpp"
 #include "webview/engine_pages.hpp"
+#include "webview/notification_text.hpp"
 #include "webview/permission_answers.hpp"
 
 namespace moorhaven {
@@ -36,6 +39,23 @@ TEST(EnginePages, ShowTheAddressAndReasonAsTextOnly) {
   EXPECT_NE(crashed, memory);
   EXPECT_NE(memory.find("memory"), std::string::npos);
   EXPECT_EQ(memory.find("{{"), std::string::npos);
+}
+
+TEST(EnginePages, SpeakTheLanguageTheyAreGiven) {
+  // A catalogue that knows one text: the rest stays English, never empty.
+  const pages::PageLanguage arabic{
+      "ar", true, +[](const char* english) -> const char* {
+        return std::string_view(english) == "Retry" ? "إعادة المحاولة" : nullptr;
+      }};
+  const std::string page =
+      pages::load_error_page("https://m.example/", "x", "https://m.example/", arabic);
+  EXPECT_NE(page.find("<html lang=\"ar\" dir=\"rtl\">"), std::string::npos);
+  EXPECT_NE(page.find(">إعادة المحاولة</a>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>The site could not be reached</h1>"), std::string::npos);
+  // Without one: English, left to right.
+  EXPECT_NE(pages::crash_page(pages::Stop::crashed, "https://m.example/", std::nullopt)
+                .find("<html lang=\"en\" dir=\"ltr\">"),
+            std::string::npos);
 }
 
 TEST(EnginePages, LinkOnlyWhereTheyAreToldAndShortenLongAddresses) {
@@ -69,6 +89,68 @@ TEST(EnginePages, LinkOnlyWhereTheyAreToldAndShortenLongAddresses) {
     EXPECT_NE(static_cast<unsigned char>(text[ellipsis - 1]) & 0xC0, 0xC0);
   }
   EXPECT_EQ(pages::shortened("https://m.example/"), "https://m.example/");
+}
+
+TEST(Utf8Prefix, BacksOffToALeadByteWithinTheText) {
+  const struct {
+    std::string_view text;
+    std::size_t bytes;
+    std::string_view prefix;
+  } cases[] = {
+      {"ab\xC3\xA9", 3, "ab"},
+      {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+      {"\xE2\x80\xA6x", 2, ""},
+      {"\x80\x80\x80", 2, ""},  // a text that starts inside a character
+      {"abc", 0, ""},
+      // A text that fits is whole, whatever byte follows it in memory.
+      {std::string_view("ab\x80", 2), 2, "ab"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.text, c.bytes), c.prefix) << c.text;
+}
+
+TEST(NotificationText, PlainOneLineTitleAndShortEscapedBody) {
+  const std::string ellipsis = "\u2026";
+  const std::string long_title = std::string(98, 't') + " \u00e9\u00e9\u00e9";
+  const std::string long_body = std::string(200000, 'b');
+  const struct {
+    std::string title;
+    std::string body;
+    bool markup;
+    std::string shown_title;
+    std::string shown_body;
+  } cases[] = {
+      {"Hello", "From the site", true, "Hello", "From the site"},
+      // Markup reaches the service as text only where it would read it.
+      {"<b>5 & 6</b>", "<a href=\"file:///etc/passwd\">x</a> <img src='y'>", true, "<b>5 & 6</b>",
+       "&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt; &lt;img src=&apos;y&apos;&gt;"},
+      {"a", "<i>x</i> & y", false, "a", "<i>x</i> & y"},
+      // Control characters go; the title keeps to one line, the body keeps its breaks.
+      {"one\ntwo\r\nthree\tfour\x01\x7f\u0085|", "l1\r\nl2\nl3\u2028\x1b[31m\tx", false,
+       "one two three four|", "l1\nl2\nl3\n[31m x"},
+      // The marks that turn text around: "invoice_gpj.exe" read as "invoice_exe.jpg".
+      {"invoice_\u202egpj.exe", "\u2066a\u2067b\u2068c\u2069\u202a\u202b\u202c\u202dd", false,
+       "invoice_gpj.exe", "abcd"},
+      // Malformed UTF-8 shows as the replacement character, a byte at a time.
+      {"a\xff\xc3(b", "\xed\xa0\x80\xf0\x82\x82\xac", false, "a\ufffd\ufffd(b",
+       "\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"},
+      // Long texts are cut on a character boundary, the cut's blanks dropped.
+      {std::string(100, 't'), std::string(300, 'b'), true, std::string(100, 't'),
+       std::string(300, 'b')},
+      {long_title, long_body, true, std::string(98, 't') + ellipsis,
+       std::string(299, 'b') + ellipsis},
+      {std::string(99, 'x') + "\u00e9\u00e9", std::string(301, '<'), true,
+       std::string(99, 'x') + ellipsis,
+       [] {
+         std::string escaped;
+         for (int i = 0; i < 299; ++i) escaped += "&lt;";
+         return escaped + "\u2026";
+       }()},
+  };
+  for (const auto& c : cases) {
+    const NotificationText shown = notification_text(c.title, c.body, c.markup);
+    EXPECT_EQ(shown.title, c.shown_title) << c.title;
+    EXPECT_EQ(shown.body, c.shown_body) << c.body.substr(0, 40);
+  }
 }
 
 TEST(DownloadNames, KeepOnlyAPlainName) {
@@ -128,6 +210,9 @@ TEST(DownloadNames, ShortenedToFitKeepingTheEnding) {
       {"x." + a300, 0, 255, "x." + std::string(253, 'a')},
       {e300, 1, 255, std::string(251, 'e') + " (1)"},
       {"report.pdf", 1, 255, "report (1).pdf"},
+      // An ending of 32 bytes (its dot included) is kept; one byte more is no ending.
+      {"x." + std::string(31, 'e'), 1, 255, "x (1)." + std::string(31, 'e')},
+      {"x." + std::string(32, 'e'), 1, 255, "x." + std::string(32, 'e') + " (1)"},
   };
   for (const auto& c : cases) {
     const std::string fitted = numbered_file_name(c.name, c.n, c.max);

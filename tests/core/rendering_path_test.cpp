@@ -89,10 +89,10 @@ TEST(RenderingPath, FollowsTheMachineAndTheMembersSetting) {
 
 TEST(RenderingPath, NamesAnUnknownValueOnOneSafeLine) {
   Machine machine(std::vector<std::string>{}, std::nullopt);
-  const auto decision = choose_rendering_path("of\nf\x1b[2J", machine);
+  const auto decision = choose_rendering_path("of\nf\x1b[2J~\x7f", machine);
   ASSERT_EQ(decision.notes.size(), 1u);
   EXPECT_EQ(decision.notes[0],
-            "MOORHAVEN_HARDWARE_ACCELERATION: unknown value \"of<0x0A>f<0x1B>[2J\" "
+            "MOORHAVEN_HARDWARE_ACCELERATION: unknown value \"of<0x0A>f<0x1B>[2J~<0x7F>\" "
             "(auto, on or off); using auto");
 }
 

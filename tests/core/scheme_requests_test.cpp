@@ -73,7 +73,7 @@ TEST(SchemeRequests, PastTheCapTheOldestParkedComesBack) {
     if (id == 2) continue;
     EXPECT_FALSE(requests.park(id)) << id;
   }
-  EXPECT_EQ(requests.parked(), Requests::k_max_parked);
+  EXPECT_EQ(requests.parked(), 256u);
   auto oldest = requests.park(Requests::k_max_parked + 2);
   ASSERT_TRUE(oldest && *oldest);
   EXPECT_EQ(**oldest, "1");

@@ -90,6 +90,16 @@ TEST(SiteRecord, EncodingAndRawByteFaultsAreNamedAndEscaped) {
        "app.json: parse error at line 1, column 1: the text is UTF-16 (little-endian), not UTF-8"},
       {utf16("\n{}", true, false),
        "app.json: parse error at line 1, column 1: the text is UTF-16 (big-endian), not UTF-8"},
+      // Zero bytes that make no code unit of either width.
+      {std::string("{\0\0}", 4),
+       "app.json: parse error at line 1, column 2: the text holds a zero byte"},
+      {std::string("\0\0x}", 4),
+       "app.json: parse error at line 1, column 1: the text holds a zero byte"},
+      // One character: the shortest text that can show its code units.
+      {utf16("{", false, false),
+       "app.json: parse error at line 1, column 1: the text is UTF-16 (little-endian), not UTF-8"},
+      {utf16("{", true, false),
+       "app.json: parse error at line 1, column 1: the text is UTF-16 (big-endian), not UTF-8"},
       {std::string("\xFF\xFE\0\0{\0\0\0}\0\0\0", 12),
        "app.json: parse error at line 1, column 1: the text is UTF-32 (little-endian, with a "
        "byte order mark), not UTF-8"},

@@ -225,6 +225,18 @@ TEST(Startup, AFaultyRecordStopsBeforeAnythingElse) {
   EXPECT_TRUE(recorder.calls.empty());
 }
 
+// The hook ends the process; were it ever to return, the start still fails.
+TEST(Startup, AFatalHookThatReturnsStillFailsTheStart) {
+  Recorder recorder;
+  auto hooks = fake_hooks(recorder);
+  hooks.fatal = [](std::string_view) {};
+  EXPECT_NE(run_client("{", hooks), 0);
+  hooks.claim_profile = [](const std::string&) -> Result<std::unique_ptr<ProfileClaim>> {
+    return fail("the running client did not answer");
+  };
+  EXPECT_NE(run_client(k_record, hooks), 0);
+}
+
 TEST(Startup, AStartTakenOverByTheRunningClientEndsAtOnceWithSuccess) {
   Recorder recorder;
   recorder.profile_taken_over = true;

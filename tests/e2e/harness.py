@@ -25,6 +25,8 @@ CLOSE_WINDOW = os.environ.get("MOORHAVEN_E2E_CLOSE_WINDOW", "")
 BACKEND_HOST = os.environ.get("MOORHAVEN_E2E_BACKEND_HOST", "")
 DRAG_SOURCE = os.environ.get("MOORHAVEN_E2E_DRAG_SOURCE", "")
 NOTIFICATION_SERVER = os.environ.get("MOORHAVEN_E2E_NOTIFICATION_SERVER", "")
+# The build's desktop entry, with its translations.
+DESKTOP_ENTRY = os.environ.get("MOORHAVEN_E2E_DESKTOP_ENTRY", "")
 SITE = "http://127.0.0.1:47251"
 ELSEWHERE = "http://localhost:47252"
 IDENTIFIER = "com.lanternfield.moorhaven.desktop"

@@ -1,9 +1,11 @@
 /* A stand-in for the desktop's notification service on the session bus: it answers
  * what a client asks before notifying and prints every notification's summary and
- * body as one line, for the end-to-end tests. Started with "detailed", each line also
- * holds the notification's id and the sending application's name, closings are printed
- * as "closed\t<id>", and a line "click <id>" on its input clicks that notification the
- * way a desktop does (the "default" action). */
+ * body as one line (line breaks, tabs and backslashes as \n, \t and \\), for the
+ * end-to-end tests. Started with "detailed", each line also holds the notification's id,
+ * the id it replaces (0 for none) and the sending application's name, closings are
+ * printed as "closed\t<id>", and a line "click <id>" on its input clicks that
+ * notification the way a desktop does (the "default" action). With "markup" it says it
+ * reads bodies as markup. */
 #include <gio/gio.h>
 #include <stdio.h>
 #include <string.h>
@@ -24,6 +26,7 @@ static const char introspection[] =
     "</interface></node>";
 
 static gboolean detailed = FALSE;
+static gboolean markup = FALSE;
 static GDBusConnection* bus = NULL;
 
 static void emit(const char* signal, GVariant* parameters) {
@@ -31,12 +34,27 @@ static void emit(const char* signal, GVariant* parameters) {
                                 "org.freedesktop.Notifications", signal, parameters, NULL);
 }
 
+static char* one_line(const char* text) {
+  GString* line = g_string_new(NULL);
+  for (; *text; ++text) {
+    if (*text == '\n')
+      g_string_append(line, "\\n");
+    else if (*text == '\t')
+      g_string_append(line, "\\t");
+    else if (*text == '\\')
+      g_string_append(line, "\\\\");
+    else
+      g_string_append_c(line, *text);
+  }
+  return g_string_free(line, FALSE);
+}
+
 static void on_call(GDBusConnection* connection, const char* sender, const char* path,
                     const char* interface, const char* method, GVariant* parameters,
                     GDBusMethodInvocation* invocation, gpointer data) {
   static guint32 next_id = 0;
   if (g_strcmp0(method, "GetCapabilities") == 0) {
-    const char* capabilities[] = {"actions", "body", NULL};
+    const char* capabilities[] = {"actions", "body", markup ? "body-markup" : NULL, NULL};
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
   } else if (g_strcmp0(method, "GetServerInformation") == 0) {
     g_dbus_method_invocation_return_value(
@@ -47,10 +65,15 @@ static void on_call(GDBusConnection* connection, const char* sender, const char*
     g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &application, &replaces, NULL, &summary,
                   &body, NULL, NULL, NULL);
     const guint32 id = replaces ? replaces : ++next_id;
+    char* shown_summary = one_line(summary);
+    char* shown_body = one_line(body);
     if (detailed)
-      printf("notify\t%u\t%s\t%s\t%s\n", id, application, summary, body);
+      printf("notify\t%u\t%u\t%s\t%s\t%s\n", id, replaces, application, shown_summary,
+             shown_body);
     else
-      printf("notify\t%s\t%s\n", summary, body);
+      printf("notify\t%s\t%s\n", shown_summary, shown_body);
+    g_free(shown_summary);
+    g_free(shown_body);
     fflush(stdout);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
   } else if (g_strcmp0(method, "CloseNotification") == 0) {
@@ -94,7 +117,10 @@ static void on_name(GDBusConnection* connection, const char* name, gpointer data
 }
 
 int main(int argc, char** argv) {
-  detailed = argc > 1 && strcmp(argv[1], "detailed") == 0;
+  for (int i = 1; i < argc; ++i) {
+    detailed = detailed || strcmp(argv[i], "detailed") == 0;
+    markup = markup || strcmp(argv[i], "markup") == 0;
+  }
   g_io_add_watch(g_io_channel_unix_new(0), G_IO_IN | G_IO_HUP, on_input, NULL);
   g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
                  on_bus, on_name, NULL, NULL, NULL);

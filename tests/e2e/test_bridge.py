@@ -1,6 +1,7 @@
 """End-to-end tests of the command bridge in the Linux client: what hostile and careless
 pages get from it, over the custom scheme and over the message channel."""
 import subprocess
+import time
 import unittest
 
 from harness import ELSEWHERE, SITE, ClientTest, wait_until
@@ -69,6 +70,23 @@ class BridgeTests(ClientTest):
         self.assertTrue(wait_until(lambda: member in self.home.handed_out(), timeout=15),
                         f"handed out: {self.home.handed_out()}")
         self.assertEqual(len(self.home.handed_out()), 2)
+        self.close_and_wait(client)
+
+    def test_one_click_hands_out_one_address_however_long_its_gesture_lasts(self):
+        # The click's handler clicks 400 mail links in timers, 5 ms apart, where the engine
+        # still counts the member's gesture: the first is the member's, the rest the page's.
+        site = self.site("gesture_flood")
+        client = self.client()
+        window = client.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        subprocess.run(["xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1"],
+                       check=True)
+        self.assertIsNotNone(site.wait_report("flooded", timeout=30))
+        time.sleep(1.0)
+        handed_out = self.home.handed_out()
+        self.assertEqual(handed_out[:1], ["mailto:person0@example.com?subject=0"])
+        # At most the page's own one in a while besides.
+        self.assertLessEqual(len(handed_out), 2, handed_out)
         self.close_and_wait(client)
 
     def test_refused_new_window_links_navigate_the_window(self):

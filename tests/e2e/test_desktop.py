@@ -1,6 +1,7 @@
 """End-to-end tests of the everyday controls the Linux client builds where WebKitGTK leaves
 them to the program: browser keys, find in page, printing, the context menu, the site's
-permissions, notifications that name the program, a window that fits the screen. Keys
+permissions, notifications that name the program, a window that fits the screen, all of
+it in the member's language. Keys
 and clicks are real X input (XTEST, through xdotool); what GTK shows is read from the
 accessibility tree."""
 import json
@@ -12,7 +13,7 @@ import threading
 import time
 from pathlib import Path
 
-from harness import (IDENTIFIER, NOTIFICATION_SERVER, SITE, ClientTest, geometry,
+from harness import (DESKTOP_ENTRY, IDENTIFIER, NOTIFICATION_SERVER, SITE, ClientTest, geometry,
                      wait_until)
 
 HERE = Path(__file__).resolve().parent
@@ -50,10 +51,11 @@ class DesktopTest(ClientTest):
         self.assertIsNotNone(site.wait_report("loaded"))
         return site, client, window
 
-    def tree(self, client):
-        """The application's name and its showing objects, [depth, role, name] each."""
+    def tree(self, client, *options):
+        """The application's name and its showing objects, [depth, role, name] each
+        (options: atspi_tree.py's)."""
         found = subprocess.run([atspi_python(), str(HERE / "atspi_tree.py"),
-                                str(client.process.pid)], capture_output=True, text=True,
+                                str(client.process.pid), *options], capture_output=True, text=True,
                                env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.bus},
                                timeout=60)
         if found.returncode != 0:
@@ -193,6 +195,25 @@ class KeyTests(DesktopTest):
         self.close_and_wait(client)
 
 
+    def test_a_page_prints_once_in_a_while_and_no_dialog_holds_the_window(self):
+        # The page calls window.print() every 50 ms: the first goes to the dialog, the
+        # rest wait their while.
+        site, client, window = self.open_page("print_loop")
+        dialog = client.window(name="Print", timeout=20)
+        self.assertTrue(dialog)
+        client.close_window(dialog)
+        self.assertTrue(wait_until(lambda: not client.windows("Print")))
+        time.sleep(3.0)
+        self.assertEqual(client.windows("Print"), [])
+        self.assertGreater(site.reports("calls")[-1]["calls"], 40)
+        # The member's own Ctrl+P always shows it, and the window still closes under it.
+        point(640, 600, "click", "1")
+        xdotool("key", "ctrl+p")
+        self.assertTrue(client.window(name="Print", timeout=20))
+        client.close_window(window)
+        self.assertEqual(client.wait(), 0)
+
+
 class MenuTests(DesktopTest):
     def open_menu(self, client, x, y):
         point(x, y, "click", "3")
@@ -275,8 +296,8 @@ class DesktopTests(DesktopTest):
         time.sleep(1.0)  # presses in the prompt's first moment do nothing
         xdotool("key", "alt+a")
         self.assertTrue(wait_until(lambda: len(said) == 2), said)
-        kind, shown, *rest = said[1].rstrip("\n").split("\t")
-        self.assertEqual([kind, *rest], ["notify", "Moorhaven", "Moorhaven test notification",
+        kind, shown, replaces, *rest = said[1].rstrip("\n").split("\t")
+        self.assertEqual([kind, replaces, *rest], ["notify", "0", "Moorhaven", "Moorhaven test notification",
                                          "Hello from the site"])
 
         # A click on it brings its window up (from behind another) and reaches the page.
@@ -294,6 +315,60 @@ class DesktopTests(DesktopTest):
         client.close_window(second_window)
         xdotool("key", "F5")
         self.assertTrue(wait_until(lambda: f"closed\t{shown}\n" in said), said)
+        self.close_and_wait(client)
+
+    def test_a_flood_of_notifications_shows_a_few_short_plain_ones(self):
+        # With the site's permission, a page sent 55,600 notifications in 8 s, with its
+        # markup, direction overrides and control characters as they were.
+        site = self.site("notify_flood")
+        (self.home.profile()).mkdir(parents=True, exist_ok=True)
+        (self.home.profile() / "permissions.json").write_text(
+            json.dumps({SITE: {"notifications": "allow"}}))
+        service = subprocess.Popen([NOTIFICATION_SERVER, "detailed", "markup"],
+                                   stdout=subprocess.PIPE, text=True,
+                                   env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.bus})
+        self.addCleanup(service.wait)
+        self.addCleanup(service.kill)
+        said = []  # (when, line)
+        threading.Thread(target=lambda: said.extend(
+            (time.monotonic(), line) for line in iter(service.stdout.readline, "")),
+            daemon=True).start()
+        self.assertTrue(wait_until(lambda: any(line == "ready\n" for _, line in said), timeout=10))
+        client = self.client()
+        client.window()
+        self.assertEqual(site.wait_report("loaded")["notification"], "granted")
+        flooded = site.wait_report("flooded", timeout=60)
+        self.assertIsNotNone(flooded)
+        notified = [(when, line.rstrip("\n").split("\t")) for when, line in said
+                    if line.startswith("notify")]
+        seconds = notified[-1][0] - notified[0][0] if notified else 0
+        print(f"notifications: {len(notified)} sent in {seconds:.1f} s "
+              f"of {flooded['made']} made", file=sys.stderr)
+        # A burst of three, then about one a second.
+        self.assertLessEqual(len(notified), 3 + seconds + 1)
+        self.assertGreaterEqual(len(notified), 4)
+        # Never more than three on screen: a newer one takes the oldest one's place.
+        on_screen, most = set(), 0
+        for _, line in said:
+            fields = line.rstrip("\n").split("\t")
+            if fields[0] == "notify" and fields[2] == "0":
+                on_screen.add(fields[1])
+            elif fields[0] == "notify":
+                self.assertIn(fields[2], on_screen)
+                self.assertEqual(fields[1], fields[2])
+            elif fields[0] == "closed":
+                on_screen.discard(fields[1])
+            most = max(most, len(on_screen))
+        self.assertEqual(most, 3)
+        _, (_, _, _, _, title, body) = notified[-1]
+        self.assertEqual(title, "<b>Flood</b>gpj.exe two " + "t" * 75 + "\u2026")
+        self.assertEqual(body, "&lt;a href=&quot;file:///etc/passwd&quot;&gt;x&lt;/a&gt;"
+                               "&lt;img src=&quot;/files/x.png&quot;&gt;\\nline two "
+                               + "b" * 231 + "\u2026")
+        # To the page, each one was shown; all but those on screen are closed again.
+        self.assertEqual(flooded["shown"], flooded["made"], flooded)
+        self.assertEqual(flooded["errors"], 0, flooded)
+        self.assertEqual(flooded["closed"], flooded["made"] - 3, flooded)
         self.close_and_wait(client)
 
     def test_window_fits_a_small_screen(self):
@@ -320,3 +395,81 @@ class DesktopTests(DesktopTest):
                     self.assertTrue(wait_until(lambda: geometry(window) == smallest, timeout=5),
                                     geometry(window))
                 client.kill()
+
+
+# A German desktop. The program's texts need only the language: LANGUAGE picks the
+# catalogues whatever the locale, as long as that is not plain C. C.UTF-8 is built into
+# the C library, so no locale has to be generated first.
+GERMAN = {"LANGUAGE": "de", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LC_MESSAGES": None}
+
+
+class LanguageTests(DesktopTest):
+    def shows(self, client, *expected):
+        """Waits until the tree, the page's included, holds every (role, name) of
+        `expected`; a name may be a test of the name instead."""
+        seen = []
+
+        def check():
+            seen[:] = [(role, name) for _, role, name in self.tree(client, "--through-hidden")[1]]
+            return all(any(role == want and (name == text if isinstance(text, str) else text(name))
+                           for role, name in seen) for want, text in expected)
+        self.assertTrue(wait_until(check, timeout=20, step=0.5), f"{expected} not in {seen}")
+
+    def test_the_programs_own_surfaces_speak_the_members_language(self):
+        # The menu entry, as the desktop reads it (GLib's reader, in the member's languages).
+        entry = subprocess.run(
+            [atspi_python(), "-c", "import sys, gi; from gi.repository import GLib; "
+             "k = GLib.KeyFile(); k.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE); "
+             "print(*(k.get_locale_string('Desktop Entry', key, None) for key in "
+             "('Name', 'GenericName', 'Comment', 'Keywords')), sep='\\n')", DESKTOP_ENTRY],
+            env={**os.environ, **{k: v for k, v in GERMAN.items() if v}}, capture_output=True,
+            text=True, check=True).stdout.splitlines()
+        self.assertEqual(entry, ["Moorhaven", "Community-Client",
+                                 "Desktop-Client der Moorhaven-Community",
+                                 "Community;Forum;Gemeinschaft;"])
+
+        # The failure page: nothing serves the site yet. Its button leads there.
+        client = self.client(**GERMAN)
+        client.window()
+        self.shows(client, ("document web", "Die Website ist nicht erreichbar"),
+                   ("link", "Erneut versuchen"))
+        site = self.site("notify")
+        self.assertTrue(wait_until(lambda: site.reports("loaded") or xdotool("key", "Return"),
+                                   step=1.0))
+
+        # The permission prompt.
+        point(640, 400, "click", "1")
+        self.shows(client, ("label", f"{SITE} möchte Benachrichtigungen anzeigen"),
+                   ("push button", "Erlauben"), ("push button", "Blockieren"))
+        time.sleep(1.0)  # presses in the prompt's first moment do nothing
+        xdotool("key", "alt+b")
+        self.assertEqual(site.wait_report("answered")["answer"], "denied")
+
+        # The context menu: the engine's entries, and ours after them; our panel.
+        point(640, 500, "click", "3")
+        self.shows(client, ("menu item", "Neu laden"), ("menu item", "Website-Berechtigungen…"))
+        xdotool("key", "Up", "Return")
+        self.shows(client, ("label", f"Website-Berechtigungen für {SITE}"),
+                   ("label", "Benachrichtigungen: Blockiert"),
+                   ("push button", "Berechtigungen zurücksetzen"), ("push button", "Schließen"))
+        xdotool("key", "Escape")
+
+        # The find bar, its count in the language's plural forms.
+        xdotool("key", "ctrl+f")
+        xdotool("type", "--delay", "80", "notif")
+        self.shows(client, ("label", "1 Treffer"))
+        xdotool("type", "--delay", "80", "zz")
+        self.shows(client, ("label", "Keine Treffer"))
+        self.close_and_wait(client)
+        site.stop()
+
+        # The download question, and the bar once it is answered (German's mnemonic: Alt+E).
+        self.site("download_flood")
+        client = self.client(**GERMAN)
+        self.shows(client, ("label", "Diese Website möchte mehrere Dateien herunterladen"))
+        time.sleep(1.0)
+        xdotool("key", "alt+e")
+        self.shows(client, ("push button", "Öffnen"), ("push button", "Im Ordner anzeigen"),
+                   ("push button", "Alle entfernen"),
+                   ("label", lambda name: name.endswith(" weitere") and name.split()[0].isdigit()))
+        self.close_and_wait(client)

@@ -3,6 +3,7 @@ downloads, full screen, script dialogs, spelling, and the pages for a dead web p
 or a failed load."""
 import ctypes
 import os
+import shutil
 import signal
 import stat
 import subprocess
@@ -189,6 +190,34 @@ class PromptTests(ClientTest):
         # And clears them all at once.
         keys("alt+c")
         self.assertTrue(wait_until(lambda: bar_top(window) == 820), bar_top(window))
+        self.close_and_wait(client)
+
+    def test_what_a_site_used_lasts_through_its_reloads_and_typing_buys_nothing(self):
+        # A page that downloads once and reloads itself, sixty times: one file, then the
+        # question, which the reloads leave standing.
+        site = self.site("download_reload")
+        client = self.client()
+        window = client.window()
+        saved = lambda: sorted(p.name for p in self.home.downloads.iterdir())
+        self.assertTrue(wait_until(lambda: self.home.downloads.exists() and saved()))
+        self.assertTrue(wait_until(lambda: len(site.reports("loaded")) >= 6, timeout=60),
+                        site.reports("loaded"))
+        self.assertEqual(saved(), ["again.txt"])
+        self.assertTrue(wait_until(lambda: bar_top(window) < 820), "no question was asked")
+        self.close_and_wait(client)
+
+        # Keys typed into a field are no answer: the page's downloads at each key wait.
+        shutil.rmtree(self.home.downloads)
+        site = self.site("download_typing")
+        client = self.client()
+        client.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        click_page()  # into the field; what the click buys lapses before the typing
+        time.sleep(6.0)
+        subprocess.run(["xdotool", "type", "--delay", "200", "hello"], check=True)
+        self.assertTrue(wait_until(lambda: len(site.reports("key")) == 5))
+        time.sleep(2.0)
+        self.assertEqual(saved(), ["typed.txt"])
         self.close_and_wait(client)
 
     def test_closing_the_page_stops_its_downloads_and_long_names_fit(self):

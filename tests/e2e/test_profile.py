@@ -1,12 +1,26 @@
 """End-to-end tests of the profile: one client per profile, and private to the member."""
+import collections
 import os
+import re
 import socket
 import stat
+import sys
 import threading
+import time
 
 from harness import DEMO_CLIENT, ClientTest, Home, wait_until
 
 TRIES = 5
+# How long the flood of window requests lasts (a longer one shows the rate, not the burst).
+FLOOD_SECONDS = float(os.environ.get("MOORHAVEN_E2E_FLOOD_SECONDS", "5"))
+
+
+def dropped_count(stderr):
+    """The connections the client's log says it dropped, and its lines for them."""
+    lines = [line for line in stderr.splitlines() if "second start: dropped" in line]
+    counts = [int(m.group(1)) if (m := re.search(r"dropped (\d+) more", line)) else 1
+              for line in lines]
+    return sum(counts), len(lines)
 
 
 class ProfileTests(ClientTest):
@@ -140,8 +154,43 @@ class ProfileTests(ClientTest):
             connection.settimeout(10)
             self.assertEqual(connection.recv(64), b"")
         self.close_all(first, windows)
-        dropped = [line for line in first.stderr.splitlines() if "dropped a connection" in line]
-        self.assertEqual(len(dropped), 16, first.stderr)
+        self.assertEqual(dropped_count(first.stderr)[0], 16, first.stderr)
+
+    def test_a_flood_of_window_requests_opens_a_few_windows_then_one_a_second(self):
+        # Another program of the member's writing "window" lines opened 147 windows in 10 s.
+        site = self.site("home")
+        first = self.client()
+        first.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        address = str(self.home.profile() / "instance.socket")
+        answers = collections.Counter()
+        start = time.monotonic()
+        while time.monotonic() - start < FLOOD_SECONDS:
+            with socket.socket(socket.AF_UNIX) as asker:
+                asker.settimeout(20)
+                asker.connect(address)
+                asker.sendall(b"window\n")
+                answers[asker.recv(64)] += 1
+        seconds = time.monotonic() - start
+        opened = answers[b"opened\n"]
+        print(f"windows: {opened} opened in {seconds:.1f} s of {sum(answers.values())} asked",
+              file=sys.stderr)
+        # A burst of three, then one a second; every other request hears it is too soon.
+        self.assertLessEqual(opened, 3 + seconds + 1)
+        self.assertEqual(set(answers), {b"opened\n", b"busy\n"})
+
+        # A real start asks again until it has its window (after the second it takes to
+        # be let through, so that its own tries do not count among the refusals below).
+        time.sleep(1.0)
+        second = self.client()
+        self.assertEqual(second.wait(timeout=25), 0, second.stderr)
+        windows = wait_until(lambda: len(first.windows()) == opened + 2 and first.windows())
+        self.assertTrue(windows, f"{len(first.windows())} windows for {opened + 2}")
+        self.close_all(first, windows)
+        # Every refusal is counted in the log, in a line a second at most.
+        count, lines = dropped_count(first.stderr)
+        self.assertEqual(count, answers[b"busy\n"], first.stderr)
+        self.assertLessEqual(lines, seconds + 3, first.stderr)
 
     def test_the_profile_is_private_to_the_member(self):
         site = self.site("shared_profile")

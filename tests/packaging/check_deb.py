@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks the client's .deb unpacked into a scratch root: its control fields, the client,
-the desktop entry and everything it names, the icons at their sizes, the metainfo.
+the desktop entry and everything it names, the icons at their sizes, the metainfo, the
+message catalogues.
 
     check_deb.py <package.deb>
 """
@@ -74,6 +75,14 @@ def main(deb):
     check("the entry names the window's class", desktop.get("StartupWMClass") == "Moorhaven",
           desktop.get("StartupWMClass"))
     check("the entry's icon is the identifier", desktop.get("Icon") == identifier, desktop.get("Icon"))
+
+    check("the entry speaks German too", desktop.get("GenericName[de]") == "Community-Client",
+          desktop.get("GenericName[de]"))
+    # The client finds them at ../share/locale from its own folder.
+    catalogues = sorted(p.parts[-3] for p in root.glob("usr/share/locale/*/LC_MESSAGES/*.mo")
+                        if p.name == "moorhaven-desktop.mo")
+    check("the message catalogues are in usr/share/locale, German and Arabic among them",
+          {"de", "ar"} <= set(catalogues), catalogues)
 
     icons = root / "usr/share/icons/hicolor"
     for size in (16, 24, 32, 48, 64, 128, 256):

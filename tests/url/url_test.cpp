@@ -50,6 +50,13 @@ TEST(UrlParse, SchemesAndHostsAreLowerCased) {
       {"HTTP://ABCDEFGHIJKLMNOPQRSTUVWXYZ_`{}~.Z-A/",
        "http://abcdefghijklmnopqrstuvwxyz_`{}~.z-a/"},
       {"Web+Scheme-Name.X:Y", "web+scheme-name.x:Y"},
+      // The first and last letters start a scheme; the bytes just beside them do not.
+      {"Za:b", "za:b"},
+      {"HTTP://AZ/", "http://az/"},  // shorter than a word of eight
+      {"zZ:b", "zz:b"},
+      {"a@:b", "!missing-scheme-non-relative-URL"},
+      {"@a:b", "!missing-scheme-non-relative-URL"},
+      {"[a:b", "!missing-scheme-non-relative-URL"},
       {"http://-x-.example/", "http://-x-.example/"},
       {"http://a..b/", "http://a..b/"},
       {"http://example.com./", "http://example.com./"},
@@ -70,6 +77,8 @@ TEST(UrlParse, InternationalDomainsBecomeAscii) {
       {"https://xn--n3h.net/", "https://xn--n3h.net/"},
       {"https://%E2%98%83", "https://xn--n3h/"},
       {"http://-münchen.de/", "http://xn---mnchen-o2a.de/"},  // CheckHyphens off
+      // Decoding the label again counts past U+10FFFF on the way: 0x1F580 * 10 + 8.
+      {"http://localh\U0001F600ost/", "http://xn--localhost-lb26h/"},
       // Beside a label that needs mapping, "xn--" labels are held to what they claim.
       {"http://xn--a.ß/", "!domain-to-ASCII"},                     // decodes to U+0080
       {"http://xn--abc-.ü/", "!domain-to-ASCII"},                  // decodes to plain ASCII
@@ -116,6 +125,7 @@ TEST(UrlParse, ForbiddenDomainCodePointsFail) {
       {"http://a%00b/", "!domain-invalid-code-point"},
       {"http://ü%00b/", "!domain-invalid-code-point"},
       {"http://a%2Fb/", "!domain-invalid-code-point"},
+      {"http://a%6`b/", "!domain-invalid-code-point"},  // "`" is no hex digit
       {"http://a|b/", "!domain-invalid-code-point"},
       {"http://a\x7f"
        "b/",
@@ -134,6 +144,8 @@ TEST(UrlParse, Ipv4AddressesUseTheStandardsNumberParsing) {
       {"http://0xffffffff/", "http://255.255.255.255/"},
       {"http://1.2.3.4./", "http://1.2.3.4/"},
       {"http://0x/", "http://0.0.0.0/"},
+      {"http://0XfF/", "http://0.0.0.255/"},
+      {"http://0x`/", "http://0x`/"},  // not a number: "`" is no hex digit
       {"http://1.0x10000/", "http://1.1.0.0/"},
       {"http://%30%78%37%66.1/", "http://127.0.0.1/"},
       {"http://１２７.0.0.1/", "http://127.0.0.1/"},
@@ -415,6 +427,9 @@ TEST(UrlParse, RelativeReferencesResolveAgainstTheBase) {
       {"g.", "http://a/b/c/g.", base},
       {"..g", "http://a/b/c/..g", base},
       {"http:g", "http://a/b/c/g", base},
+      // The base's own scheme with an authority: a new host, not a path under the base.
+      {"http://g/x", "http://g/x", base},
+      {"http:///g", "http://g/", base},
       {"https:g", "https://g/", base},
       {"\\\\x\\y", "http://x/y", base},
       {"//u:p@h:81/z", "http://u:p@h:81/z", base},

@@ -5,13 +5,25 @@ document-start scripts against the client's own list, and the program's answers 
 scenario's events.
 
     check_standin_log.py <log> <render_page_scripts executable> <addresses handed to the browser>
-                         [interface the stand-in withheld...]
+                         <scenario> [interface the stand-in withheld...]
 
 With interfaces withheld (as an older runtime lacks them) the set-up calls are those of the
 program's fallbacks, and everything after them is checked as before.
 
+Every navigate line of the scenario says what the program must answer, as a row:
+    "expect": ["go" | "cancel" | "stop", ...]   one word for each announcement (the address,
+        then each of its "redirects"): went ahead, cancelled, or not cancelled but stopped
+        (ICoreWebView2.Stop) and the view closed; fewer words than addresses: the rest must
+        never be announced ([] for a navigation that must never start)
+    "handed_out": ["<address>", ...]   those of the row's addresses that go to the browser,
+        once each; the row's other addresses never do
+    "check": "<what the row shows>"    the name of its check
+Nothing is handed to the browser but what the rows name. The other events are checked
+only for scenario.jsonl.
+
 Prints one "ok"/"FAIL" line per check; exits 1 when any failed."""
 import json
+import os
 import re
 import subprocess
 import sys
@@ -128,7 +140,55 @@ def after(lines, pattern, start=0):
     return None
 
 
-def main(log_path, render, opened_path, *withheld):
+def announcements(lines, addresses, start):
+    """What became of a navigation's announcements: its first address from `start` on,
+    then each redirect, announced again under the same id. Also the index of the last."""
+    got, at, navigation = [], start, None
+    for hop, address in enumerate(addresses):
+        pattern = (rf"event NavigationStarting {q(address)} id (\d+) user [01] redirect {min(hop, 1)} "
+                   rf"cancel ([01])( stopped)?")
+        at = after(lines, pattern, at)
+        if at is None:
+            break
+        found = re.fullmatch(pattern, lines[at])
+        if navigation is not None and found.group(1) != navigation:
+            got.append("announced under another id")
+            break
+        navigation = found.group(1)
+        cancel, stopped = found.group(2) == "1", found.group(3) is not None
+        got.append({(False, False): "go", (True, False): "cancel", (False, True): "stop"}
+                   .get((cancel, stopped), "cancel and stop"))
+        at += 1
+    return got, at
+
+
+def navigation_rows(scenario_path):
+    steps = [json.loads(line) for line in open(scenario_path, encoding="utf-8")
+             if line.strip() and not line.startswith("#")]
+    return [step for step in steps if "navigate" in step]
+
+
+def check_rows(lines, opened, rows, start):
+    expected_out = []
+    for row in rows:
+        addresses = [row["navigate"], *row.get("redirects", [])]
+        name = row.get("check", f"the navigation to {addresses[0]}")
+        if "expect" not in row:
+            check(f"{name}: its scenario line says what it expects", False)
+            continue
+        got, last = announcements(lines, addresses, start)
+        handed = row.get("handed_out", [])
+        expected_out += handed
+        counts = {a: opened.count(a) for a in addresses}
+        ok = got == row["expect"] and all(counts[a] == (a in handed) for a in addresses)
+        if "stop" in got:  # ... and the view goes, once the event has returned
+            ok = ok and after(lines, r"ICoreWebView2Controller\.Close", last or start) is not None
+        check(name, ok, f"announcements {got}, expected {row['expect']}; handed out {counts}")
+    check("nothing is handed to the browser but what the navigations should hand out",
+          sorted(opened) == sorted(expected_out), f"handed out {opened}, expected {expected_out}")
+
+
+def main(log_path, render, opened_path, scenario_path, *withheld):
     SETUP = expected_setup(withheld)
     lines = open(log_path, encoding="utf-8").read().splitlines()
     try:
@@ -168,22 +228,24 @@ def main(log_path, render, opened_path, *withheld):
     def event(pattern):
         return after(lines, pattern, (end or 0) + 1)
 
-    check("the start address goes ahead", after(lines, rf"event NavigationStarting {q(SITE)} cancel 0") is not None)
-    outside = "https://outside.example/page?a=1&b=2"
-    check("an outside address is cancelled and handed to the browser",
-          event(rf"event NavigationStarting {q(outside)} cancel 1") is not None and outside in opened, opened)
-    check("a site address goes ahead",
-          event(rf"event NavigationStarting {q(SITE + 'forum/')} cancel 0") is not None)
-    check("ftp: is cancelled and handed to nobody",
-          event(r'event NavigationStarting "ftp://files\.example/x" cancel 1') is not None
-          and not any(a.startswith("ftp:") for a in opened), opened)
-
-    first, second = "https://first.example/", "https://second.example/"
-    check("a page's own navigations hand out one address in a while; a click's always go out",
-          event(rf"event NavigationStarting {q(first)} cancel 1") is not None
-          and event(rf"event NavigationStarting {q(second)} cancel 1") is not None
-          and first in opened and second not in opened
-          and "https://third.example/" in opened, opened)
+    check("the start address goes ahead",
+          after(lines, rf"event NavigationStarting {q(SITE)} id \d+ user 0 redirect 0 cancel 0") is not None)
+    rows = navigation_rows(scenario_path)
+    check_rows(lines, opened, rows, (end or 0) + 1)
+    # A registration the program leaves behind keeps its handler, and the view it holds,
+    # alive inside the engine.
+    check("every event registration is removed, with its own token, before the view closes",
+          "event handlers left at close: none" in lines
+          and not any(line.endswith(" matches no registration") for line in lines),
+          [line for line in lines if line.startswith("event handlers left") or "matches no registration" in line])
+    stops = any("stop" in row.get("expect", []) for row in rows)
+    check("the scenario ran to its end" + (", where the view closed" if stops else ""),
+          ("scenario stopped: the web view is closed" if stops else "scenario done") in lines)
+    strays = [line for line in lines if line.startswith("unimplemented ") or line.endswith("(from another thread)")
+              or line.startswith("scenario step not understood") or line.startswith("scenario error")]
+    check("no call outside the engine's implemented set, none from another thread", not strays, strays)
+    if os.path.basename(scenario_path) != "scenario.jsonl":
+        return 1 if failures else 0
 
     command = re.escape(json.dumps("http://hostcall.localhost/plugin%3Aopener%7Copen_url"))
     answers = [line for line in lines if re.match(rf'event WebResourceRequested "POST" {command} response', line)]

@@ -170,13 +170,13 @@ install_standin_runtime "$standin"
 stable='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 
 # --- runs of the client through a scenario of engine events -----------------------------
-# scenario_run <what> <folder with the client> [interface the runtime lacks...]: the same
-# scenario and the same checks of every engine call, on a runtime that may lack interfaces.
+# scenario_run <what> <folder with the client> <scenario> [interface the runtime lacks...]:
+# a scenario and the checks of every engine call, on a runtime that may lack interfaces.
 scenario_run() {
-  local what=$1 folder=$2 interface
-  shift 2
+  local what=$1 folder=$2 scenario=$3 interface
+  shift 3
   echo "--- $what"
-  { for interface; do printf '{"withhold": "%s"}\n' "$interface"; done; cat "$here/scenario.jsonl"; } \
+  { for interface; do printf '{"withhold": "%s"}\n' "$interface"; done; cat "$scenario"; } \
     >"$work/scenario.jsonl"
   rm -f "$work/engine.log" "$work/opened.txt"
   MOORHAVEN_STANDIN_SCENARIO=$(winpath "$work/scenario.jsonl") \
@@ -184,7 +184,7 @@ scenario_run() {
   local client=$! window status
   for _ in $(seq 300); do grep -q '^scenario \(done\|stopped\)' "$work/engine.log" 2>/dev/null && break; sleep 0.1; done
   sleep 0.3  # the browser stand-in gets addresses asynchronously
-  if "$python" "$here/check_standin_log.py" "$work/engine.log" "$render" "$work/opened.txt" "$@"; then
+  if "$python" "$here/check_standin_log.py" "$work/engine.log" "$render" "$work/opened.txt" "$scenario" "$@"; then
     echo "ok   (the engine calls above)"
   else
     failures=$((failures + 1))
@@ -199,13 +199,16 @@ scenario_run() {
 
 mkdir -p "$work/single"
 cp "$exe" "$work/single/"
-scenario_run "Moorhaven.exe alone (no loader DLL), on a current runtime" "$work/single"
+main_scenario=$here/scenario.jsonl
+scenario_run "Moorhaven.exe alone (no loader DLL), on a current runtime" "$work/single" "$main_scenario"
 scenario_run "a runtime without ICoreWebView2_22: the filters without request source kinds" \
-  "$work/single" ICoreWebView2_22
+  "$work/single" "$main_scenario" ICoreWebView2_22
 scenario_run "a runtime without settings versions 2 to 6 and 9: those settings are skipped" \
-  "$work/single" ICoreWebView2Settings{2,3,4,5,6,9}
+  "$work/single" "$main_scenario" ICoreWebView2Settings{2,3,4,5,6,9}
 scenario_run "a runtime without ICoreWebView2Environment10: a controller without options" \
-  "$work/single" ICoreWebView2Environment10
+  "$work/single" "$main_scenario" ICoreWebView2Environment10
+scenario_run "a sign-in redirect as the site loads, then a cancellation the runtime does not take" \
+  "$work/single" "$here/scenario_cancel_fails.jsonl"
 
 # A scenario that names no real interface is a mistake of the test: the runtime refuses.
 printf '{"withhold": "ICoreWebView2_99"}\n' >"$work/unknown.jsonl"
@@ -222,7 +225,7 @@ check "withholding an interface that does not exist stops the run ($status)" \
 if require_webview2_sdk; then
   mkdir -p "$work/microsoft"
   cp "$exe" "$webview2_sdk/x64/WebView2Loader.dll" "$work/microsoft/"
-  scenario_run "Microsoft's WebView2Loader.dll beside Moorhaven.exe" "$work/microsoft"
+  scenario_run "Microsoft's WebView2Loader.dll beside Moorhaven.exe" "$work/microsoft" "$main_scenario"
 elif [[ ${CI:-} == true ]]; then
   failures=$((failures + 1))
 fi

@@ -42,9 +42,11 @@ function mutatedScript() {
 
 const script = mutatedScript();
 
+// Without a mutant (Stryker's first run), every file that loads the scripts.
 function testFiles() {
   const entry = script && TESTS_OF.find(([prefix]) => script.startsWith(prefix));
-  return entry ? entry[1].map((name) => `${name}.test.js`) : [];
+  const names = entry ? entry[1] : [...new Set(TESTS_OF.flatMap(([, files]) => files))];
+  return names.map((name) => `${name}.test.js`);
 }
 
 // Each mutant's outcome as it comes, with the first test that failed: the run's own

@@ -2,7 +2,9 @@
 # Our WebView2 declarations (src/webview2/com.hpp) against Microsoft's SDK header: one
 # program built against each with the mingw-w64 cross compiler, both run under Wine, and
 # what they print (IIDs, bases, vtable slots and method types, enumerator values, struct
-# layouts, loader function types) must be the same, line for line.
+# layouts, loader function types) must be the same, line for line. What is compared is
+# all that com.hpp declares: describe_abi.py fails on a declaration it cannot read, and
+# the counts it read are checked against the raw text, Microsoft's header and the output.
 #
 #   tests/windows/sdk_abi/run.sh
 #
@@ -31,9 +33,12 @@ session_start sdk-abi
 mkdir -p "$work/shim"
 echo '#include <eventtoken.h>' >"$work/shim/EventToken.h"
 
+# The generator reads com.hpp whole (a declaration it cannot read fails), counts what it
+# read against the raw text and against Microsoft's header, and prints the counts.
 for side in ours microsoft; do
   python3 "$here/describe_abi.py" "$repo/src/webview2/com.hpp" "$webview2_sdk/include/WebView2.h" \
-    "$side" "$work/$side.cpp" 2>>"$work/notes.txt" || exit 1
+    "$side" "$work/$side.cpp" 2>>"$work/notes.txt" >"$work/counts.txt" ||
+    { grep '^FAIL' "$work/notes.txt"; exit 1; }
   "$compiler" -std=c++20 -O0 -static -Wno-attributes -I"$repo/src" -I"$work/shim" \
     -I"$webview2_sdk/include" "$work/$side.cpp" -o "$work/$side.exe" -lole32 -luuid ||
     { echo "FAIL the program against the $side declarations does not build"; exit 1; }
@@ -47,10 +52,12 @@ for side in ours microsoft; do
   tr -d '\r' <"$work/$side.txt" >"$work/$side.clean"
 done
 
-interfaces=$(grep -c ' iid ' "$work/ours.clean")
-methods=$(grep -c ' slot ' "$work/ours.clean")
-enumerators=$(grep -c ' = ' "$work/ours.clean")
-check "our $interfaces interfaces, $methods methods and $enumerators enumerator values are Microsoft's" \
+read -r interfaces methods enumerations enumerators structs <"$work/counts.txt"
+printed="$(grep -c ' iid ' "$work/ours.clean") $(grep -c ' slot ' "$work/ours.clean") \
+$(grep -c ' enum size ' "$work/ours.clean") $(grep -c ' = ' "$work/ours.clean") $(grep -c ' struct size ' "$work/ours.clean")"
+check "the program printed all that com.hpp declares ($printed)" \
+  equals "$printed" "$interfaces $methods $enumerations $enumerators $structs"
+check "our $interfaces interfaces, $methods methods, $enumerations enumerations ($enumerators values) and $structs value struct are Microsoft's" \
   diff -u --label com.hpp --label WebView2.h "$work/ours.clean" "$work/microsoft.clean"
 check "... and every method was found in its vtable" bash -c "! grep -q ' slot -1 ' '$work/ours.clean'"
 finish "WebView2 SDK ABI"

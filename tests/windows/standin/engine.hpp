@@ -19,6 +19,18 @@ struct ScriptedRequest {
   std::string body;
 };
 
+// A top-level navigation as the engine announces it: NavigationStarting for its address,
+// then once more for each server redirect (IsRedirected TRUE, the same navigation id),
+// for as long as the program lets it go ahead.
+struct ScriptedNavigation {
+  std::wstring uri;
+  bool user_initiated = true;
+  std::vector<std::wstring> redirects;
+  bool redirect_user_initiated = true;  // what the redirects' announcements say
+  // Methods of the event's arguments ("put_Cancel") that fail in every announcement.
+  std::vector<std::string> failing;
+};
+
 class WebView final : public Object<ICoreWebView2_22> {
  public:
   explicit WebView(ICoreWebView2Environment* environment);
@@ -38,10 +50,11 @@ class WebView final : public Object<ICoreWebView2_22> {
                                           ICoreWebView2ExecuteScriptCompletedHandler* h) override;
   HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment** environment) override;
   HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** profile) override;
+  HRESULT STDMETHODCALLTYPE Stop() override;
 
   // The events the scenario raises; each logs what the program answered and then calls
   // `done` (for a request, once the program has answered or has given up).
-  void raise_navigation_starting(const std::wstring& uri, bool user_initiated);
+  void raise_navigation(const ScriptedNavigation& navigation);
   void raise_web_resource_requested(const ScriptedRequest& request, std::function<void()> done);
   void raise_web_message(const std::wstring& source, const std::wstring& text);
   void raise_new_window(const std::wstring& uri);
@@ -51,6 +64,8 @@ class WebView final : public Object<ICoreWebView2_22> {
   std::wstring invoke_key() const;
   // Whether the controller was closed; a closed web view raises nothing more.
   bool closed = false;
+  // Logs the event handlers still registered, as the controller closes.
+  void log_registrations() const;
 
  private:
   // Handlers by event name, in the order they were added.
@@ -75,6 +90,8 @@ class WebView final : public Object<ICoreWebView2_22> {
   std::vector<std::wstring> scripts_;
   std::wstring source_;
   bool started_ = false;
+  UINT64 next_navigation_id_ = 1;
+  bool stopped_ = false;  // Stop() was called while a navigation was announced
 };
 
 // The web resource response objects; the environment makes them for the program.
@@ -84,8 +101,14 @@ ICoreWebView2WebResourceResponse* make_response(IStream* content, int status, LP
 std::string describe_response(ICoreWebView2WebResourceResponse* response);
 
 // Event arguments.
-ICoreWebView2NavigationStartingEventArgs* make_navigation_args(const std::wstring& uri,
-                                                               bool user_initiated);
+struct Announcement {
+  std::wstring uri;
+  bool user_initiated;
+  bool redirected;
+  UINT64 id;
+  std::vector<std::string> failing;
+};
+ICoreWebView2NavigationStartingEventArgs* make_navigation_args(const Announcement& announcement);
 // `completed` runs once the program has answered: when its handlers return, or when the
 // deferral it took completes (then later, on the UI thread).
 ICoreWebView2WebResourceRequestedEventArgs* make_resource_args(const ScriptedRequest& request,

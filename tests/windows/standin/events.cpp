@@ -229,27 +229,36 @@ class ResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventA
 
 class NavigationArgs final : public Object<ICoreWebView2NavigationStartingEventArgs> {
  public:
-  NavigationArgs(std::wstring uri, bool user_initiated)
-      : uri_(std::move(uri)), user_initiated_(user_initiated) {}
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return hand_out(uri_, uri); }
+  explicit NavigationArgs(Announcement announcement) : a_(std::move(announcement)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return hand_out(a_.uri, uri); }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
-    return hand_out(user_initiated_, value);
+    // What a failed call leaves in its out value is not to be trusted: here it claims a
+    // gesture, so that a caller who reads it anyway is seen to.
+    if (fails("get_IsUserInitiated")) return hand_out(TRUE, value), E_FAIL;
+    return hand_out(a_.user_initiated, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override {
-    return hand_out(FALSE, value);
+    if (fails("get_IsRedirected")) return E_FAIL;
+    return hand_out(a_.redirected, value);
   }
   HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return hand_out(cancel_, cancel); }
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
-    return keep("ICoreWebView2NavigationStartingEventArgs.put_Cancel", cancel_, cancel);
+    const HRESULT result =
+        call("ICoreWebView2NavigationStartingEventArgs.put_Cancel", bool_text(cancel));
+    if (fails("put_Cancel")) return E_FAIL;  // the navigation goes ahead
+    if (SUCCEEDED(result)) cancel_ = cancel;
+    return result;
   }
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
-    static UINT64 next = 1;
-    return hand_out(next++, id);
+    if (fails("get_NavigationId")) return E_FAIL;
+    return hand_out(a_.id, id);
   }
 
  private:
-  std::wstring uri_;
-  bool user_initiated_;
+  bool fails(std::string_view method) const {
+    return std::find(a_.failing.begin(), a_.failing.end(), method) != a_.failing.end();
+  }
+  Announcement a_;
   BOOL cancel_ = FALSE;
 };
 
@@ -345,9 +354,8 @@ std::string describe_response(ICoreWebView2WebResourceResponse* response) {
   return text + " body " + std::to_string(body.size()) + " " + quote(body);
 }
 
-ICoreWebView2NavigationStartingEventArgs* make_navigation_args(const std::wstring& uri,
-                                                               bool user_initiated) {
-  return new NavigationArgs(uri, user_initiated);
+ICoreWebView2NavigationStartingEventArgs* make_navigation_args(const Announcement& announcement) {
+  return new NavigationArgs(announcement);
 }
 
 ICoreWebView2WebMessageReceivedEventArgs* make_message_args(const std::wstring& source,

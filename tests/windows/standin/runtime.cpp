@@ -175,6 +175,7 @@ class Controller final : public Object<ICoreWebView2Controller4> {
     const HRESULT result = call("ICoreWebView2Controller.Close");
     destroy_window();
     view_->closed = true;
+    view_->log_registrations();
     return result;
   }
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) override {

@@ -3,8 +3,19 @@
 //   {"fail": "<Interface>.<Method>", "result": "0x80004005"}   that call fails (at once)
 //   {"withhold": "<Interface>"}                no object answers for it (an older runtime);
 //                                              a name com.hpp does not know is an error
-//   {"navigate": "<address>"}                  NavigationStarting, as a click would start it
-//   {"navigate": "<address>", "by_page": true} NavigationStarting that no gesture started
+//   {"navigate": "<address>"}                  NavigationStarting, as a click would start it:
+//                                              IsUserInitiated TRUE; with these keys as well
+//     "user_initiated": false                  no gesture started it (the page's own)
+//     "redirects": ["<address>", ...]          server redirects, each announced again with
+//                                              IsRedirected TRUE and the same navigation id
+//                                              while the program lets the navigation go on
+//     "redirect_user_initiated": <bool>        IsUserInitiated of those announcements
+//                                              (unless given: as the first announcement's)
+//     "failing": ["put_Cancel", ...]           these methods of the event's arguments fail
+//                                              (get_IsUserInitiated, get_IsRedirected,
+//                                              get_NavigationId, put_Cancel)
+//   Other keys of a navigate line ("expect", "handed_out", "check") are for
+//   check_standin_log.py.
 //   {"request": "<address>", "method": "POST", "headers": {...}, "body": "<text>"}
 //                                              WebResourceRequested, where a filter matches
 //   {"message": "<text>", "source": "<address of the posting document>"}
@@ -41,6 +52,20 @@ void withhold(const std::string& name) {
   if (const IID* iid = iid_named(name)) return g_withheld.push_back(*iid);
   log_line("scenario error: no interface named " + name + " to withhold");
   g_scenario_faulty = true;
+}
+
+// The methods a navigate line asks to fail that the event's arguments cannot fail.
+std::vector<std::string> failing_methods(const json& step) {
+  static const std::vector<std::string> k_can_fail = {"get_IsUserInitiated", "get_IsRedirected",
+                                                       "get_NavigationId", "put_Cancel"};
+  std::vector<std::string> unknown;
+  if (!step.contains("failing")) return unknown;
+  for (const json& method : step["failing"]) {
+    const std::string name = method.is_string() ? method.get<std::string>() : method.dump();
+    if (std::find(k_can_fail.begin(), k_can_fail.end(), name) == k_can_fail.end())
+      unknown.push_back(name);
+  }
+  return unknown;
 }
 
 std::string read_file(const std::wstring& path) {
@@ -129,8 +154,15 @@ void play_from(Ref<WebView> view, std::size_t index) {
   }
   try {
     if (step.contains("navigate")) {
-      view->raise_navigation_starting(to_wide(step["navigate"].get<std::string>()),
-                                      !step.value("by_page", false));
+      ScriptedNavigation navigation;
+      navigation.uri = to_wide(step["navigate"].get<std::string>());
+      navigation.user_initiated = step.value("user_initiated", true);
+      for (const json& hop : step.value("redirects", json::array()))
+        navigation.redirects.push_back(to_wide(hop.get<std::string>()));
+      navigation.redirect_user_initiated =
+          step.value("redirect_user_initiated", navigation.user_initiated);
+      navigation.failing = step.value("failing", std::vector<std::string>{});
+      view->raise_navigation(navigation);
     } else if (step.contains("request")) {
       const std::wstring key = view->invoke_key();
       ScriptedRequest request{to_wide(step.value("method", "GET")),
@@ -200,6 +232,10 @@ void read_scenario() {
       set_failure(step["fail"].get<std::string>(),
                   static_cast<HRESULT>(std::stoul(result, nullptr, 16)));
     } else {
+      for (const std::string& method : failing_methods(step)) {
+        log_line("scenario error: no NavigationStarting argument method " + method + " to fail");
+        g_scenario_faulty = true;
+      }
       g_steps.push_back(step);
     }
   }

@@ -131,7 +131,10 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
   Ref<WebView> self = Ref<WebView>::borrow(this);
   // As the engine does: the navigation starts after the call has returned.
   post([self, address] {
-    self->raise_navigation_starting(address, false);
+    ScriptedNavigation navigation;
+    navigation.uri = address;
+    navigation.user_initiated = false;
+    self->raise_navigation(navigation);
     if (!self->started_) {
       self->started_ = true;
       play_scenario(*self.get());
@@ -152,8 +155,24 @@ HRESULT WebView::add_handler(const char* method, const char* event, IUnknown* ha
 
 HRESULT WebView::remove_handler(const char* method, EventRegistrationToken token) {
   const HRESULT result = call(method, std::to_string(token.value));
-  std::erase_if(registrations_, [&](const Registration& r) { return r.token == token.value; });
+  // A token removes only the registration it was given for, on the same event.
+  const std::string_view name(method);
+  const std::string event(name.substr(name.find("remove_") + 7));
+  if (std::erase_if(registrations_, [&](const Registration& r) {
+        return r.token == token.value && r.event == event;
+      }) == 0) {
+    log_line("event remove_" + event + " " + std::to_string(token.value) +
+             " matches no registration");
+  }
   return result;
+}
+
+void WebView::log_registrations() const {
+  std::string left;
+  for (const Registration& r : registrations_) {
+    left += (left.empty() ? "" : ", ") + r.event + " " + std::to_string(r.token);
+  }
+  log_line("event handlers left at close: " + (left.empty() ? "none" : left));
 }
 
 template <class Handler>
@@ -227,16 +246,35 @@ bool WebView::filtered(const std::wstring& uri) const {
                      [&](const std::wstring& filter) { return wildcard_match(filter, uri); });
 }
 
-void WebView::raise_navigation_starting(const std::wstring& uri, bool user_initiated) {
-  Ref<ICoreWebView2NavigationStartingEventArgs> args(make_navigation_args(uri, user_initiated));
-  for (const auto& handler :
-       handlers<ICoreWebView2NavigationStartingEventHandler>("NavigationStarting")) {
-    handler->Invoke(this, args.get());
+HRESULT WebView::Stop() {
+  stopped_ = true;
+  return call("ICoreWebView2.Stop");
+}
+
+void WebView::raise_navigation(const ScriptedNavigation& navigation) {
+  Announcement announcement{navigation.uri, navigation.user_initiated, false,
+                            next_navigation_id_++, navigation.failing};
+  for (std::size_t hop = 0;; ++hop) {
+    Ref<ICoreWebView2NavigationStartingEventArgs> args(make_navigation_args(announcement));
+    stopped_ = false;
+    for (const auto& handler :
+         handlers<ICoreWebView2NavigationStartingEventHandler>("NavigationStarting")) {
+      handler->Invoke(this, args.get());
+    }
+    BOOL cancel = FALSE;
+    args->get_Cancel(&cancel);
+    log_line("event NavigationStarting " + quote(announcement.uri) + " id " +
+             std::to_string(announcement.id) + " user " +
+             bool_text(announcement.user_initiated) + " redirect " +
+             bool_text(announcement.redirected) + " cancel " + bool_text(cancel) +
+             (stopped_ ? " stopped" : ""));
+    if (cancel || stopped_ || closed) return;
+    source_ = announcement.uri;
+    if (hop == navigation.redirects.size()) return;
+    announcement.uri = navigation.redirects[hop];
+    announcement.user_initiated = navigation.redirect_user_initiated;
+    announcement.redirected = true;
   }
-  BOOL cancel = FALSE;
-  args->get_Cancel(&cancel);
-  if (!cancel) source_ = uri;
-  log_line("event NavigationStarting " + quote(uri) + " cancel " + bool_text(cancel));
 }
 
 void WebView::raise_web_resource_requested(const ScriptedRequest& request,
