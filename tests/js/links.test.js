@@ -58,8 +58,9 @@ async function recordFollowed(session) {
       await route.fallback();
       return;
     }
+    const { referer } = await request.allHeaders();
     followed.push(request.url());
-    followed.referers.push((await request.allHeaders()).referer);
+    followed.referers.push(referer);
     await route.fulfill({ status: 204 });
   });
   return followed;
