@@ -41,8 +41,11 @@ test('a granted command round-trips over the custom scheme', async () => {
       bytes: new Uint8Array([0, 7, 255]),
       buffer: new Uint8Array([9, 8]).buffer,
       custom: { __HOST_SERIALIZE__() { return 'serialised'; } },
+      nothing: null,
     })`;
-    const options = "({ headers: { 'X-Extra': 'yes', 'host-invoke-key': 'forged', 'Content-Type': 'text/plain' } })";
+    // Names the transport sets itself are dropped in any spelling.
+    const options = `({ headers: { 'X-Extra': 'yes', 'host-invoke-key': 'forged', 'Content-Type': 'text/plain',
+      'host-callback': '1', 'HOST-ERROR': '2' } })`;
     const result = await session.call('plugin:test|echo', payload, options);
     assert.deepEqual(result, {
       ok: true,
@@ -52,6 +55,7 @@ test('a granted command round-trips over the custom scheme', async () => {
         bytes: [0, 7, 255],
         buffer: [9, 8],
         custom: 'serialised',
+        nothing: null,
       },
     });
 
@@ -70,8 +74,10 @@ test('a granted command round-trips over the custom scheme', async () => {
     assert.deepEqual(await session.call('plugin:test|echo', 'new Uint8Array([0, 1, 2, 255])'),
       { ok: true, value: { bytes: [0, 1, 2, 255] } });
     assert.deepEqual(await session.call('plugin:test|echo', '[3, 4, 5]'), { ok: true, value: { bytes: [3, 4, 5] } });
+    assert.deepEqual(await session.call('plugin:test|echo', 'new Uint8Array([6, 7]).buffer'),
+      { ok: true, value: { bytes: [6, 7] } });
     const bytesRequests = session.callsTo('plugin:test|echo').slice(1).map((entry) => entry.headers['content-type']);
-    assert.deepEqual(bytesRequests, ['application/octet-stream', 'application/octet-stream']);
+    assert.deepEqual(bytesRequests, ['application/octet-stream', 'application/octet-stream', 'application/octet-stream']);
 
     // A command's own error value, and a payload JSON cannot write, both reject.
     assert.deepEqual(await session.call('plugin:test|fail', "({ message: 'boom' })"), { ok: false, error: 'boom' });
@@ -103,17 +109,19 @@ test('after one failed custom-scheme request the page keeps to the message chann
 
     // Every later call of the page goes straight to the channel, refusals included.
     assert.deepEqual(await session.call('plugin:test|echo', '({ n: 2 })'), { ok: true, value: { n: 2 } });
+    // A payload JSON writes as nothing goes as null.
+    assert.deepEqual(await session.call('plugin:test|echo', '() => 1'), { ok: true, value: null });
     assert.deepEqual(await session.call('plugin:opener|open_url', "({ url: 'https://example.com/' })"),
       { ok: false, error: 'Command plugin:opener|open_url not allowed by ACL' });
     assert.equal(session.record.schemeRequests.length, 1);
-    assert.equal(session.record.messages.length, 3);
+    assert.equal(session.record.messages.length, 4);
     assert.ok(session.record.messages.every((message) => JSON.parse(message.body).options.customProtocolIpcBlocked));
 
     // A new page tries the custom scheme again.
     await session.page.reload();
     assert.deepEqual(await session.call('plugin:test|echo', '({ n: 3 })'), { ok: true, value: { n: 3 } });
     assert.equal(session.record.schemeRequests.length, 2);
-    assert.equal(session.record.messages.length, 3);
+    assert.equal(session.record.messages.length, 4);
   });
 });
 
@@ -165,15 +173,35 @@ function burstResults(session) {
   ]));
 }
 
+// Taken by the transport as its fetch: counts the requests in flight, and the most at once.
+const COUNTING_FETCH = `(() => {
+  const fetch = window.fetch;
+  window.inFlight = { now: 0, most: 0 };
+  window.fetch = function (...args) {
+    window.inFlight.most = Math.max(window.inFlight.most, ++window.inFlight.now);
+    const done = () => { window.inFlight.now--; };
+    const request = fetch.apply(this, args);
+    request.then(done, done);
+    return request;
+  };
+})();`;
+
 test('a burst keeps 32 calls on the custom scheme at once, the first ones first', async () => {
-  await withSession({ grant: true }, async (session) => {
+  await withSession({ grant: true, before: { invoke: COUNTING_FETCH } }, async (session) => {
     const release = await holdBurst(session);
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.deepEqual(arrived(session).sort((a, b) => a - b), upTo(32), 'the rest wait for a reply');
     release();
     assert.deepEqual(await burstResults(session), upTo(100).map((n) => ({ n })));
+    assert.equal(await session.page.evaluate(() => window.inFlight.most), 32, 'each reply lets one more go');
     assert.deepEqual(arrived(session).sort((a, b) => a - b), upTo(100), 'each call went once');
     assert.equal(await session.page.evaluate(() => window.__HOST_INTERNALS__.callbacks.size), 0);
+    // The emptied queue takes a second burst as it took the first.
+    const second = await session.page.evaluate(() => Promise.race([
+      Promise.all(Array.from({ length: 40 }, (_, n) => window.__HOST_INTERNALS__.invoke('plugin:test|echo', { n: 100 + n }))),
+      new Promise((resolve) => setTimeout(() => resolve('some calls never settled'), 5000)),
+    ]));
+    assert.deepEqual(second, upTo(40).map((n) => ({ n: 100 + n })));
   });
 });
 
@@ -188,6 +216,42 @@ test('when the custom scheme fails during a burst, the waiting calls go over the
     const overChannel = session.record.messages.map((message) => JSON.parse(message.body).payload.n);
     assert.equal(overChannel.length, 69);
     assert.deepEqual(overChannel.slice(1), upTo(100).slice(32), 'the waiting calls, in order');
+  });
+});
+
+test('callbacks a page registers run once or until removed, and an unknown id is only a warning', async () => {
+  await withSession({}, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    const result = await session.page.evaluate(() => {
+      const internals = window.__HOST_INTERNALS__;
+      const seen = [];
+      const once = internals.transformCallback((data) => seen.push(['once', data]), true);
+      const kept = internals.transformCallback((data) => seen.push(['kept', data]));
+      const empty = internals.transformCallback(undefined, true);
+      for (const [id, data] of [[once, 1], [once, 2], [kept, 3], [kept, 4], [empty, 5]]) internals.runCallback(id, data);
+      const left = [once, kept, empty].map((id) => internals.callbacks.has(id));
+      internals.unregisterCallback(kept);
+      internals.runCallback(kept, 6);
+      return { seen, left, removed: !internals.callbacks.has(kept), unknown: [once, kept] };
+    });
+    assert.deepEqual(result.seen, [['once', 1], ['kept', 3], ['kept', 4]]);
+    assert.deepEqual(result.left, [false, true, false]);
+    assert.equal(result.removed, true);
+    const expected = result.unknown.map((id) =>
+      `No callback is registered under id ${id}; the page was probably reloaded while a command was still running.`);
+    await waitFor(() => session.record.console.filter((m) => m.type === 'warning').length >= 2);
+    assert.deepEqual(session.record.console.filter((m) => m.type === 'warning').map((m) => m.text), expected);
+  });
+});
+
+test('without a message channel, a call the custom scheme cannot carry rejects', async () => {
+  await withSession({ grant: true, omit: ['host_channel'] }, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    session.failSchemeRequests(1);
+    const missing = { ok: false, error: 'thrown Error: The message channel to the host is missing.' };
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 1 })'), missing);
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 2 })'), missing, 'the page keeps off the scheme');
+    assert.equal(session.callsTo('plugin:test|echo').length, 1);
   });
 });
 
@@ -251,6 +315,21 @@ test('a reply whose body cannot be read settles the call once, with an error', a
     assert.deepEqual(session.record.messages, []);
     assert.deepEqual(await session.call('plugin:test|echo', '({ n: 2 })'), { ok: true, value: { n: 2 } });
     assert.equal(session.callsTo('plugin:test|echo').length, 2);
+
+    // A reader the page broke is a reply that cannot be read, too.
+    await session.page.evaluate(() => { Response.prototype.json = () => { throw new Error('broken reader'); }; });
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 3 })'),
+      { ok: false, error: 'The reply to plugin:test|echo could not be read: Error: broken reader' });
+  });
+});
+
+test('a header the page cannot give rejects its call with the page\'s own error', async () => {
+  await withSession({ grant: true }, async (session) => {
+    await session.page.goto(shared.site.origin + '/blank');
+    const options = "({ headers: { get 'X-Broken'() { throw new RangeError('no header'); } } })";
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 1 })', options),
+      { ok: false, error: 'thrown RangeError: no header' });
+    assert.deepEqual(await session.call('plugin:test|echo', '({ n: 2 })'), { ok: true, value: { n: 2 } });
   });
 });
 

@@ -48,14 +48,19 @@ const DRAG_PAGE = `<!doctype html><style>body { font: 16px sans-serif; } div, p 
   <span id="deep-span">deep text</span>
   <button id="deep-button">button</button>
   <div id="deep-false" data-host-drag-region="false"><span id="deep-false-span">no</span></div>
-  <span id="deep-other" data-host-drag-region="maybe">other value</span>
+  <span id="deep-other" data-host-drag-region="maybe">other <b id="deep-other-child">value</b></span>
   <div id="deep-tab" tabindex="0">tab</div>
   <div id="deep-tab-negative" tabindex="-1">tab -1</div>
   <div id="deep-edit" contenteditable>edit</div>
   <div id="deep-not-edit" contenteditable="false">not edit</div>
   <div id="deep-role" role="switch">role</div>
   <div id="deep-role-other" role="presentation">presentation</div>
+  <span id="deep-role-button" role="button">b</span> <span id="deep-role-link" role="link">l</span>
+  <span id="deep-role-menuitem" role="menuitem">m</span> <span id="deep-role-tab" role="tab">t</span>
+  <span id="deep-role-checkbox" role="checkbox">c</span> <span id="deep-role-radio" role="radio">r</span>
+  <span id="deep-role-option" role="option">o</span>
   <a id="deep-a">anchor</a> <label id="deep-label">label</label> <input id="deep-input">
+  <select id="deep-select"><option>o</option></select> <textarea id="deep-textarea"></textarea>
   <details><summary id="deep-summary">summary</summary></details>
   <div id="shadow-host"></div>
 </div>
@@ -67,7 +72,7 @@ const DRAG_PAGE = `<!doctype html><style>body { font: 16px sans-serif; } div, p 
   window.rejections = [];
   window.addEventListener('unhandledrejection', (event) => window.rejections.push(event.reason));
   document.getElementById('shadow-host').attachShadow({ mode: 'open' }).innerHTML =
-    '<span id="in-shadow" data-host-drag-region>in shadow</span>';
+    '<span id="in-shadow" data-host-drag-region>in shadow</span> <span id="in-shadow-plain">plain</span>';
   // On the element: runs before the document's listeners, so it sees every press.
   for (const id of ['deep', 'self', 'true', 'plain']) {
     document.getElementById(id).addEventListener('mousedown', () => window.seen.push('element'));
@@ -104,9 +109,12 @@ describe('drag regions', () => {
 
   const cases = [
     ['#deep-span', true], ['#deep', true], ['#deep-button', false], ['#deep-false-span', false],
-    ['#deep-other', true], ['#deep-tab', false], ['#deep-tab-negative', true], ['#deep-edit', false],
+    ['#deep-other', true], ['#deep-other-child', true], ['#deep-tab', false], ['#deep-tab-negative', true], ['#deep-edit', false],
     ['#deep-not-edit', true], ['#deep-role', false], ['#deep-role-other', true], ['#deep-a', false],
-    ['#deep-label', false], ['#deep-input', false], ['#deep-summary', false], ['#in-shadow', true],
+    ['#deep-label', false], ['#deep-input', false], ['#deep-summary', false], ['#in-shadow', true], ['#in-shadow-plain', true],
+    ['#deep-select', false], ['#deep-textarea', false], ['#deep-role-button', false], ['#deep-role-link', false],
+    ['#deep-role-menuitem', false], ['#deep-role-tab', false], ['#deep-role-checkbox', false],
+    ['#deep-role-radio', false], ['#deep-role-option', false],
     ['#self', true], ['#self-child', false], ['#true', true], ['#plain', false],
   ];
   test('a press is a drag region exactly where the first deciding element says so', async () => {
@@ -123,6 +131,8 @@ describe('drag regions', () => {
       }
     }
     assert.deepEqual(wrong, []);
+    // The host refuses the commands, and the page sees the refusals; nothing else went wrong.
+    assert.deepEqual(session.record.pageErrors.filter((error) => !/not allowed by ACL$/.test(error)), []);
   });
 
   test('a double press toggles maximise; other buttons and counts are left alone', async () => {

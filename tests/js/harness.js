@@ -5,7 +5,9 @@
 // the client's order, routes http://hostcall.localhost and http://hostapp.localhost to
 // bridge_test_host, and carries the message channel to it with the posting frame.
 const { chromium } = require('playwright-core');
+const fs = require('node:fs');
 const http = require('node:http');
+const path = require('node:path');
 const readline = require('node:readline');
 const { spawn, execFileSync } = require('node:child_process');
 const { randomInt } = require('node:crypto');
@@ -42,7 +44,51 @@ function renderScripts(key, schemeOrigin = 'http://{scheme}.localhost', label = 
   const out = execFileSync(requireEnv('RENDER_PAGE_SCRIPTS'), [
     '--key', key, '--scheme-origin', schemeOrigin, '--window-label', label, '--webview-label', label,
   ]);
-  return JSON.parse(out.toString('utf8'));
+  const rendered = JSON.parse(out.toString('utf8'));
+  return process.env.PAGE_SCRIPTS_TREE ? swapScriptTexts(rendered, process.env.PAGE_SCRIPTS_TREE) : rendered;
+}
+
+// Where each rendered script's text comes from in the source tree.
+const SCRIPT_FILES = {
+  host_channel_webview2: 'src/page_scripts/host_channel_webview2.js',
+  host_marker: 'src/page_scripts/host_marker.js',
+  invoke: 'src/page_scripts/transport.js',
+  metadata: 'src/page_scripts/metadata.js',
+  core: 'src/page_scripts/core.js',
+  opener_click: 'opener/click.js',
+  path: 'src/builtins/path.js',
+  listeners: 'src/builtins/listeners.js',
+  drag_region: 'src/builtins/drag_region.js',
+  link_target: 'src/navigation/link_target.js',
+};
+const PLACEHOLDER = /(__PARAM_[A-Z0-9_]+__)/;
+
+// For mutation runs: the built program embeds the script texts, so the copies under
+// PAGE_SCRIPTS_TREE (same layout as the source tree) take the built-in texts' places
+// in its output, with the values the program filled in and its wrapping kept.
+// PAGE_SCRIPTS_PRELUDE, when set, runs at the start of each of them.
+function swapScriptTexts(rendered, tree) {
+  const root = path.join(__dirname, '..', '..');
+  const prelude = process.env.PAGE_SCRIPTS_PRELUDE || '';
+  const swap = (name, source) => {
+    const original = fs.readFileSync(path.join(root, SCRIPT_FILES[name]), 'utf8');
+    const replacement = fs.readFileSync(path.join(tree, SCRIPT_FILES[name]), 'utf8');
+    // The original with each placeholder as a capture: matched against the output, it
+    // gives the filled-in values.
+    const pieces = original.split(PLACEHOLDER);
+    const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+    const pattern = new RegExp(pieces.map((piece, i) => (i % 2 ? '([^\\n]*?)' : escape(piece))).join(''));
+    const match = pattern.exec(source);
+    if (!match) throw new Error(`the output's ${name} script is not ${SCRIPT_FILES[name]}`);
+    const values = new Map(pieces.filter((_, i) => i % 2).map((placeholder, i) => [placeholder, match[i + 1]]));
+    const filled = replacement.split(PLACEHOLDER).map((piece, i) => (i % 2 ? values.get(piece) : piece)).join('');
+    return prelude + source.slice(0, match.index) + filled + source.slice(match.index + match[0].length);
+  };
+  return {
+    ...rendered,
+    host_channel_webview2: swap('host_channel_webview2', rendered.host_channel_webview2),
+    scripts: rendered.scripts.map(({ name, source }) => ({ name, source: swap(name, source) })),
+  };
 }
 
 async function launchBrowser() {
@@ -158,7 +204,8 @@ function decodeBody(entry) {
 
 // One browser context with the client's scripts, routes and channel, and a page in it.
 //   grant: the host grants the test extension's commands to local and 127.0.0.1 pages
-//   omit: names of product scripts left out (to look at one script on its own)
+//   omit: names of product scripts left out (to look at one script on its own), or
+//         'host_channel' for a page without the message channel
 //   before: { name: script } test scripts injected just before a product script
 //   probes: record the order in which the scripts ran in window.__scriptOrder
 //   abortSchemeRequests: how many custom-scheme requests fail as if blocked
@@ -240,7 +287,7 @@ async function openSession(browser, options = {}) {
   const omit = new Set(options.omit || []);
   const before = options.before || {};
   await context.addInitScript({ content: FAKE_WEBVIEW });
-  await context.addInitScript({ content: rendered.host_channel_webview2 });
+  if (!omit.has('host_channel')) await context.addInitScript({ content: rendered.host_channel_webview2 });
   if (options.probes) await context.addInitScript({ content: probe('host_channel') });
   for (const { name, source } of rendered.scripts) {
     if (before[name]) await context.addInitScript({ content: before[name] });

@@ -47,16 +47,20 @@ async function clickCase(session, { html, selector = '#link', modifiers = [], bu
 }
 
 // Navigations of the top-level page to anywhere the site does not serve are answered
-// "204 No Content", so the page stays where it is; their addresses are kept in order.
+// "204 No Content", so the page stays where it is; their addresses are kept in order,
+// and the Referer each was sent with in followed.referers.
 async function recordFollowed(session) {
   const followed = [];
+  Object.defineProperty(followed, 'referers', { value: [] });
   await session.context.route('**/*', async (route, request) => {
     if (!request.isNavigationRequest() || request.frame() !== session.page.mainFrame() ||
         shared.site.serves(request.url())) {
       await route.fallback();
       return;
     }
+    const { referer } = await request.allHeaders();
     followed.push(request.url());
+    followed.referers.push(referer);
     await route.fulfill({ status: 204 });
   });
   return followed;
@@ -156,6 +160,23 @@ describe('the click script on its own', () => {
     }
   });
 
+  test('a refused link goes on with its own download, rel and referrer policy', async () => {
+    const referrers = [['', shared.site.origin + '/'], ['rel="noreferrer"', undefined],
+      ['referrerpolicy="no-referrer"', undefined], ['rel="noopener noreferrer"', undefined]];
+    for (const [attributes, referer] of referrers) {
+      followed.referers.splice(0);
+      const html = `<a id="link" href="https://example.com/r" target="_blank" ${attributes}>r</a>`;
+      await assertIntercepted(await clickCase(session, { html }), 'https://example.com/r', followed);
+      assert.deepEqual(followed.referers, [referer], attributes);
+    }
+    // Same-origin, so the browser honours the attribute: a download, not a navigation.
+    const download = session.page.waitForEvent('download', { timeout: 5000 });
+    const result = await clickCase(session, { html: '<a id="link" href="file.bin" target="_blank" download>d</a>' });
+    await assertIntercepted(result, shared.site.origin + '/clicks/file.bin');
+    assert.equal((await download).url(), shared.site.origin + '/clicks/file.bin');
+    assert.deepEqual(followed, []);
+  });
+
   test('takes the target from the first base element that has one', async () => {
     const page = shared.site.page('/clicks/base', CLICK_PAGE.replace('<body>', '<base href="/x/"><base target="_blank"><base target="_self"><body>'));
     await session.page.goto(page);
@@ -185,10 +206,34 @@ describe('the link-target script with the click script', () => {
     const download = await clickCase(session, { html: '<a id="link" href="https://example.com/f" target="_blank" download>f</a>' });
     assert.deepEqual(download, { prevented: true, target: '_blank', calls: [{ url: 'https://example.com/f' }] });
     await assertIntercepted(download, 'https://example.com/f', followed);
+    // Before the page's own listeners, so one that stops the click sees the new target too.
+    const seen = await session.page.evaluate(async () => {
+      document.getElementById('cases').innerHTML = '<a id="own" href="https://example.com/o" target="_blank">o</a>';
+      const link = document.getElementById('own');
+      return new Promise((resolve) => {
+        link.addEventListener('click', (event) => {
+          event.stopPropagation();
+          event.preventDefault();
+          resolve(link.getAttribute('target'));
+        });
+        link.click();
+      });
+    });
+    assert.equal(seen, '_self');
     // With Ctrl the target becomes _self and the click script intercepts all the same.
     const ctrl = await clickCase(session, { html: '<a id="link" href="https://example.com/k" target="_blank">k</a>', modifiers: ['Control'] });
     assert.deepEqual(ctrl, { prevented: true, target: '_self', calls: [{ url: 'https://example.com/k' }] });
     await assertIntercepted(ctrl, 'https://example.com/k', followed);
+  });
+
+  test('a click aimed at the document or the window itself is left alone', async () => {
+    await session.page.goto(shared.site.page('/targets/bare', '<!doctype html><title>bare</title>'));
+    const errors = session.record.pageErrors.length;
+    await session.page.evaluate(() => {
+      for (const target of [document, window]) target.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true }));
+    });
+    await session.settle();
+    assert.deepEqual(session.record.pageErrors.slice(errors), []);
   });
 
   test('a plain click on a _blank link navigates the page itself and opens nothing', async () => {
