@@ -19,8 +19,10 @@ Result<void> create_main_window(Application& app, SiteRecord record) {
   web_view.start_address = std::move(record.url);
   web_view.init_scripts.push_back(InitScript{std::string(scripts::link_target_script())});
   web_view.navigation_domain = record.domain;
-  // One set of hand-out limits per window, for its navigations and its pages' commands.
-  auto hand_outs = std::make_shared<WindowHandOuts>(app.shell_open);
+  // One activation and one set of hand-out limits per window, for its navigations and
+  // its pages' commands.
+  web_view.activation = std::make_shared<Activation>(app.platform.engine->activation_source());
+  auto hand_outs = std::make_shared<WindowHandOuts>(app.shell_open, web_view.activation);
   web_view.on_navigation = navigation_handler(std::move(record.domain), hand_outs);
 
   auto created = app.platform.shell->create_window(window);

@@ -2,8 +2,8 @@
 // What the program hands to the system for pages: every web, mail and telephone address
 // that a navigation or the `open_url` command gives to the system's handlers goes through
 // one window's `WindowHandOuts`. A page that hands out addresses on its own, with no
-// action of the member's, gets one per window in any 10 seconds; the member's own clicks
-// always go.
+// press of the member's to use up (activation.hpp), gets one per window in any 10
+// seconds; each press of the member's hands out one more.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -13,8 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/rate_limit.hpp"
 #include "core/result.hpp"
 #include "core/shell_open.hpp"
+#include "navigation/activation.hpp"
 #include "navigation/decision.hpp"
 #include "url/url.hpp"
 
@@ -34,26 +36,32 @@ class HandOutLimiter {
   bool admit(std::string_view address, StartedBy by, Clock::time_point now);
 
  private:
-  std::optional<Clock::time_point> last_by_page_;
+  RateLimit by_page_{1, k_page_interval};
   std::string last_address_;
   std::optional<Clock::time_point> last_time_;
 };
 
-// `address` as it goes to the system: a mail address loses its `attach` and `attachment`
-// fields (some mail programs attach the named file), whatever their case or encoding.
+// `address` as it goes to the system. A mail address keeps only the fields that compose
+// a message (to, cc, bcc, subject, body, in-reply-to), whatever their case or encoding:
+// mail programs take others to attach or insert local files. A field whose value
+// smuggles in another field, and an address part that decodes to one, lose it too.
 std::string hand_out_form(const url::Url& address);
 
 // One window's hand-outs. Safe to call from any thread.
 class WindowHandOuts {
  public:
   using Now = std::function<HandOutLimiter::Clock::time_point()>;
-  explicit WindowHandOuts(ShellOpen shell_open, Now now = HandOutLimiter::Clock::now);
+  // `activation` is the window's: what the member's presses buy its pages.
+  WindowHandOuts(ShellOpen shell_open, std::shared_ptr<Activation> activation,
+                 Now now = HandOutLimiter::Clock::now);
 
-  // Hands `address` to the system, unless the window's limits hold it back.
+  // Hands `address` to the system, unless the window's limits hold it back. `by` is who
+  // the engine says started it; the member's only with an activation to use up.
   Result<void> hand_out(const url::Url& address, StartedBy by);
 
  private:
   ShellOpen shell_open_;
+  std::shared_ptr<Activation> activation_;
   Now now_;
   std::mutex mutex_;
   HandOutLimiter limiter_;

@@ -59,6 +59,9 @@ class WebViewEngine {
   virtual std::string custom_scheme_origin(std::string_view scheme) const = 0;
   virtual Result<std::shared_ptr<WebView>> create_web_view(Window& parent,
                                                            WebViewSettings settings) = 0;
+  // Whether the program sees the member's presses in a web view, or only what the engine
+  // says the member started.
+  virtual Activation::Source activation_source() const = 0;
 };
 
 // This process's hold on the profile folder, kept until the process ends. While it is

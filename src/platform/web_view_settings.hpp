@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/scheme_exchange.hpp"
+#include "navigation/activation.hpp"
 #include "navigation/decision.hpp"
 #include "url/url.hpp"
 
@@ -76,6 +77,10 @@ struct WebViewSettings {
   std::vector<InitScript> init_scripts;
   std::map<std::string, SchemeHandler> custom_schemes;
   NavigationHandler on_navigation;
+  // The window's activation (what the member's presses buy its pages), shared by its
+  // hand-outs and whatever else of the engine's a press lets a page do. A backend that
+  // sees the presses reports them to it.
+  std::shared_ptr<Activation> activation;
   // The domain that `on_navigation` keeps in the window, for an engine that cannot ask
   // the handler in time about every navigation and judges those with decide_navigation
   // where they start (WebKitGTK's web process). Empty: only the handler judges.

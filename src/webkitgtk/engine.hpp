@@ -19,6 +19,8 @@ class Engine final : public WebViewEngine {
   }
   Result<std::shared_ptr<WebView>> create_web_view(Window& parent,
                                                    WebViewSettings settings) override;
+  // GTK hands the view's presses to the program before the engine (activation.cpp).
+  Activation::Source activation_source() const override { return Activation::Source::presses; }
 
  private:
   // The context of the settings' profile: made at its first web view, shared after.

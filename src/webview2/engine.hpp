@@ -20,6 +20,10 @@ class WebView2Engine final : public WebViewEngine {
   }
   Result<std::shared_ptr<WebView>> create_web_view(Window& parent,
                                                    WebViewSettings settings) override;
+  // The engine takes the input in windows of its own: only its IsUserInitiated tells.
+  Activation::Source activation_source() const override {
+    return Activation::Source::engine_gestures;
+  }
 
  private:
   RuntimeLoader loader_;

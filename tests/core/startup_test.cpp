@@ -87,6 +87,7 @@ class FakeEngine : public WebViewEngine {
     if (!recorder_.fail_web_view.empty()) return fail(recorder_.fail_web_view);
     return std::shared_ptr<WebView>();
   }
+  Activation::Source activation_source() const override { return Activation::Source::presses; }
 
  private:
   Recorder& recorder_;

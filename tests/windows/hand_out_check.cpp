@@ -1,5 +1,5 @@
 // The hand-out limits as the Windows client has them, run under Wine by the native
-// tests: the same table as the native unit test. Prints "hand-outs: ok" when every step
+// tests: the same tables as the native unit test. Prints "hand-outs: ok" when every step
 // holds.
 #include <cstdio>
 
