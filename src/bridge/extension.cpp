@@ -1,6 +1,7 @@
 #include "bridge/extension.hpp"
 
 #include "bridge/headers.hpp"
+#include "core/contain.hpp"
 
 namespace moorhaven {
 
@@ -36,7 +37,11 @@ Invocation::Invocation(Invocation&& other) noexcept
       reply_(std::exchange(other.reply_, nullptr)) {}
 
 Invocation::~Invocation() {
-  if (reply_) reject(nlohmann::json("Command " + command_ + " ended without a reply"));
+  // A destructor must not throw (the process would end): a reply that fails is logged.
+  if (reply_) {
+    contain("a command's missing reply",
+            [this] { reject(nlohmann::json("Command " + command_ + " ended without a reply")); });
+  }
 }
 
 std::optional<std::string_view> Invocation::header(std::string_view name) const {

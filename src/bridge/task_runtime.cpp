@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/contain.hpp"
+
 namespace moorhaven::bridge {
 
 namespace {
@@ -47,12 +49,9 @@ class TaskPool {
         task = std::move(queue_.front());
         queue_.pop_front();
       }
-      try {
-        task();
-      } catch (...) {
-        // The task's own objects settle whatever it owed (an Invocation replies when it
-        // is destroyed); the pool keeps serving.
-      }
+      // The task's own objects settle whatever it owed (an Invocation replies when it is
+      // destroyed); the exception is logged and the pool keeps serving.
+      contain("a command's task", task);
     }
   }
 

@@ -8,7 +8,8 @@ namespace moorhaven::bridge {
 
 using Task = std::function<void()>;
 
-// Queues `task` on the shared pool. A task that throws ends only itself.
+// Queues `task` on the shared pool. A task that throws ends only itself; its exception
+// is logged.
 void spawn_task(Task task);
 
 }  // namespace moorhaven::bridge

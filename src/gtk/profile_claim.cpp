@@ -18,8 +18,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -358,7 +360,18 @@ class HeldProfile final : public ProfileClaim {
 
 mode_t gtk::member_umask() {
   if (started_umask) return *started_umask;
-  const mode_t current = ::umask(0);
+  // umask() can only read the mask by setting another, and for that moment every file any
+  // thread makes gets it: read it from the kernel's status file instead (Linux 4.7 on),
+  // and where that has none, set the narrowest mask for the moment rather than none.
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("Umask:")) continue;
+    const char* digits = line.c_str() + 6;
+    char* end = nullptr;
+    const unsigned long mask = std::strtoul(digits, &end, 8);
+    if (end != digits) return static_cast<mode_t>(mask & 0777);
+  }
+  const mode_t current = ::umask(077);
   ::umask(current);
   return current;
 }

@@ -17,8 +17,9 @@ void enter_ui_thread() {
 }
 
 bool on_ui_thread() {
-  const std::thread::id id = ui_thread;
-  return id == std::thread::id() || id == std::this_thread::get_id();
+  // Before there is one, no caller is on it: objects of the user interface are not to be
+  // touched yet.
+  return ui_thread.load() == std::this_thread::get_id();
 }
 
 void expect_ui_thread(std::string_view where) {

@@ -5,10 +5,11 @@
 
 namespace moorhaven::gtk {
 
-// Makes the calling thread the user-interface thread; called where GTK is started.
+// Makes the calling thread the user-interface thread; called where GTK is started,
+// before it starts.
 void enter_ui_thread();
 
-// Whether the caller runs on the user-interface thread (true before there is one).
+// Whether the caller runs on the user-interface thread (false before there is one).
 bool on_ui_thread();
 
 // For signal handlers and other callbacks from GTK and WebKit: off the user-interface

@@ -207,8 +207,8 @@ Result<std::unique_ptr<Shell>> start_shell(const AppContext& context) {
   g_set_prgname(context.config.identifier.c_str());
   // The program's own catalogue, found before GTK sets the locale and anything is shown.
   start_translations();
-  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
   enter_ui_thread();
+  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
   if (const auto& name = context.config.product_name; !name.empty()) {
     gdk_set_program_class(name.c_str());
     // What the desktop shows the member: the sender of notifications (the engine names
@@ -217,9 +217,9 @@ Result<std::unique_ptr<Shell>> start_shell(const AppContext& context) {
     // that name must stay the identifier, so the root's class is told to ask for the
     // application's name instead.
     g_set_application_name(name.c_str());
-    ATK_OBJECT_GET_CLASS(atk_get_root())->get_name = [](AtkObject*) -> const gchar* {
+    ATK_OBJECT_GET_CLASS(atk_get_root())->get_name = guard([](AtkObject*) -> const gchar* {
       return g_get_application_name();
-    };
+    });
   }
   // Light or dark as the desktop prefers; the answer comes while the first window is
   // being made and shown.

@@ -420,8 +420,8 @@ std::expected<HostKind, std::string_view> parse_host(std::string_view input, boo
   const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
   std::uint8_t seen = 0;
   const auto classes_of_four = [&](std::size_t at) {
-    return k_domain_class[bytes[at]] | k_domain_class[bytes[at + 1]] |
-           k_domain_class[bytes[at + 2]] | k_domain_class[bytes[at + 3]];
+    return static_cast<std::uint8_t>(k_domain_class[bytes[at]] | k_domain_class[bytes[at + 1]] |
+                                     k_domain_class[bytes[at + 2]] | k_domain_class[bytes[at + 3]]);
   };
   if (input.size() < 4) {
     for (std::size_t i = 0; i < input.size(); ++i) seen |= k_domain_class[bytes[i]];

@@ -4,6 +4,8 @@
 // client's process and the web process give memory back this way. Main thread only.
 #include <glib.h>
 
+#include "core/contain.hpp"
+
 namespace moorhaven::webkitgtk {
 
 class BurstWatch {
@@ -26,7 +28,9 @@ class BurstWatch {
   // A burst has settled once a whole period has passed without a request.
   static constexpr guint k_quiet_ms = 1000;
 
-  static gboolean on_tick(gpointer data) {
+  // A GLib timer, in either process: the action runs inside `contain`, since the main
+  // loop's C frames know nothing of exceptions.
+  static gboolean on_tick(gpointer data) noexcept {
     auto* self = static_cast<BurstWatch*>(data);
     if (self->since_settled_ != self->at_last_tick_) {
       self->at_last_tick_ = self->since_settled_;
@@ -35,7 +39,7 @@ class BurstWatch {
     self->timer_ = 0;
     const bool burst = self->since_settled_ >= k_burst_requests;
     self->since_settled_ = self->at_last_tick_ = 0;
-    if (burst) self->action_();
+    if (burst) contain("giving memory back after a burst", self->action_);
     return G_SOURCE_REMOVE;
   }
 

@@ -14,11 +14,14 @@
 
 namespace moorhaven::webkitgtk {
 
+// The GL renderer behind the machine's render node, through libEGL.so.1 (gpu_probe.cpp).
+Result<std::string> render_node_gl_renderer();
+
 // The machine itself: its render nodes (/dev/dri) and the GL renderer behind them (EGL).
 class MachineGpu final : public GpuFacts {
  public:
   Result<std::vector<std::string>> render_node_drivers() override;
-  Result<std::string> gl_renderer() override;
+  Result<std::string> gl_renderer() override { return render_node_gl_renderer(); }
 };
 
 class RenderingPathChoice {

@@ -1,5 +1,6 @@
 #include "win32/ui_thread.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -20,7 +21,9 @@ struct Queue {
   std::mutex mutex;
   std::deque<std::function<void()>> work;
   HWND window = nullptr;
-  DWORD thread = 0;
+  // Read from any thread without the lock (on_ui_thread); 0 until there is a UI thread,
+  // an id no thread has.
+  std::atomic<DWORD> thread = 0;
 };
 
 Queue& queue() {
@@ -54,7 +57,10 @@ LRESULT CALLBACK queue_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
 
 Result<void> enter_ui_thread() {
   Queue& q = queue();
-  if (q.window) return {};
+  {
+    const std::lock_guard lock(q.mutex);
+    if (q.window) return {};
+  }
   if (const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(result)) {
     return std::unexpected(os_error(static_cast<DWORD>(result)));
   }
@@ -89,7 +95,7 @@ void post_to_ui(std::function<void()> work) {
 }
 
 bool on_ui_thread() {
-  return GetCurrentThreadId() == queue().thread;
+  return GetCurrentThreadId() == queue().thread.load();
 }
 
 void expect_ui_thread(std::string_view where) {

@@ -20,7 +20,7 @@ Result<void> enter_ui_thread();
 // process is ending) is dropped.
 void post_to_ui(std::function<void()> work);
 
-// Whether the caller runs on the user-interface thread.
+// Whether the caller runs on the user-interface thread (false before there is one).
 bool on_ui_thread();
 
 // For the engine's callbacks: the engine's objects belong to the user-interface thread,

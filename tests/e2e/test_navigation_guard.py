@@ -28,6 +28,22 @@ class GuardTests(ClientTest):
         self.assertEqual(len(site.reports("loaded")), 1, "the page was loaded again")
         self.close_and_wait(client)
 
+    def test_the_pages_own_address_as_a_resource_is_not_a_navigation(self):
+        # An image and a fetch of the page's own address, which now redirects to the other
+        # host: resources of the page, left to load, not navigations to judge and hand out.
+        site = self.site("own_address")
+        client = self.client()
+        client.window()
+        self.assertIsNotNone(site.wait_report("loaded"))
+        image = site.wait_report("image")
+        fetched = site.wait_report("fetched")
+        self.assertTrue(image and image["loaded"], "the image was refused")
+        self.assertTrue(fetched and fetched["ok"], "the fetch was refused")
+        self.assertEqual(len([r for r in site.requests("elsewhere") if r["path"] == "/files/pixel.svg"]), 2)
+        self.assertEqual(self.home.handed_out(), [])
+        self.assertEqual(len(site.reports("loaded")), 1, "the page was loaded again")
+        self.close_and_wait(client)
+
     def test_frames_hand_out_nothing(self):
         site = self.site("frame_schemes")
         client = self.client()

@@ -4,6 +4,7 @@
 //                       [--window-label main] [--webview-label main]
 // {scheme} stands where the engine writes a custom scheme's name in its origin.
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@
 
 namespace scripts = moorhaven::scripts;
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   std::string key;
   std::string origin_pattern = "http://{scheme}.localhost";
   std::string window_label = "main";
@@ -58,4 +61,17 @@ int main(int argc, char** argv) {
   };
   std::cout << out.dump() << '\n';
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "render_page_scripts: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "render_page_scripts: an exception of unknown type\n");
+  }
+  return 1;
 }

@@ -13,6 +13,9 @@ Routes beyond the static files:
   /signin           sets a persistent cookie, then 303 back to ?back=PATH
   /report           POST or GET: records the page's report
   /broken-download  an attachment whose connection ends before the promised length
+  /once?page=NAME&to=URL
+                    the first request for the address: scenarios/NAME.html; every later
+                    one: 302 to URL (a page whose own address, loaded again, leads away)
   /slow             a page that takes 4 s to come, then reports "slow-loaded"
   /slow-download?name=NAME  a 100 MB attachment sent slowly, until the client goes
   /fixtures/NAME    a script from the page-script tests' fixtures
@@ -44,6 +47,9 @@ class Log:
 
 
 def make_handler(log, scenario, site):
+    served_once = set()
+    served_lock = threading.Lock()
+
     class Handler(SimpleHTTPRequestHandler):
         def __init__(self, *args, **kwargs):
             super().__init__(*args, directory=str(PAGES), **kwargs)
@@ -93,6 +99,13 @@ def make_handler(log, scenario, site):
             if url.path == "/signin":
                 back = query.get("back", ["/"])[0]
                 return self._redirect(303, back, "member=ada; Max-Age=31536000; Path=/; SameSite=Lax")
+            if url.path == "/once":
+                with served_lock:
+                    first = self.path not in served_once
+                    served_once.add(self.path)
+                if not first:
+                    return self._redirect(302, query.get("to", ["/"])[0])
+                self.path = f"/scenarios/{query.get('page', ['home'])[0]}.html"
             if url.path.startswith("/fixtures/"):
                 fixture = FIXTURES / url.path[len("/fixtures/"):]
                 if fixture.parent != FIXTURES or not fixture.is_file():
