@@ -70,7 +70,7 @@ const NOISE = ['\t', '\n', '\r', ' ', '\u0000', '\u0001', '\u001f', '\u007f', '\
   '?', 'é', '€', '𝔘', '\ud83d\ude00'];
 const BASES = [null, null, 'http://a/b/c/d;p?q', 'https://user:pw@ex.com:8080/dir/file?q#f',
   'file:///C:/dir/file', 'file://host/share/file', 'file:///', 'sc://h/p/q', 'sc:opaque',
-  'sc:/p/q', 'about:blank', 'data:text/plain,x', 'non-spec:/.//p', 'http://[::1]/x',
+  'sc:/p/q', 'about:blank', 'data:text/plain,x', 'nonspecial:/.//p', 'http://[::1]/x',
   'ws://127.0.0.1:99/', 'blob:https://a.example/0d1f', 'http://%e2%98%83/', 'mailto:x@y'];
 const RELATIVE = ['', '.', '..', '../..', './x', '/', '//', '///', '//h', '//h/p', '\\\\h\\p',
   '/\\h', '?q', '#f', 'g', 'g;x?y#s', '../g', '/./g', '/../g', 'C:', 'C|/x', '/C:/', 'c:\\x',
