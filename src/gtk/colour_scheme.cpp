@@ -52,8 +52,8 @@ class Follower {
     // Read is in every version of the portal (ReadOne only in newer ones).
     g_dbus_connection_call(self->bus_.get(), k_portal, k_portal_path, k_settings, "Read",
                            g_variant_new("(ss)", k_appearance, k_colour_scheme),
-                           G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, k_portal_wait_ms,
-                           nullptr, guarded<&on_read>, self);
+                           G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, k_portal_wait_ms, nullptr,
+                           guarded<&on_read>, self);
   }
 
   static void on_read(GObject* bus, GAsyncResult* result, gpointer data) {
@@ -111,9 +111,8 @@ class Follower {
         g_settings_schema_source_lookup(source, k_gnome_schema, TRUE));
     if (!schema || !g_settings_schema_has_key(schema.get(), k_colour_scheme)) return;
     gnome_ = adopt(g_settings_new_full(schema.get(), nullptr, nullptr));
-    g_signal_connect_swapped(
-        gnome_.get(), "changed::color-scheme",
-        G_CALLBACK(guard([](Follower* self) { self->read_gnome(); })), this);
+    g_signal_connect_swapped(gnome_.get(), "changed::color-scheme",
+                             G_CALLBACK(guard([](Follower* self) { self->read_gnome(); })), this);
     read_gnome();
   }
 

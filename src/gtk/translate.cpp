@@ -78,9 +78,9 @@ std::optional<std::string_view> checked(const char* english, const char* transla
   const auto wanted = placeholders(english);
   const auto found = placeholders(translated);
   if (!wanted || !found) return std::nullopt;
-  const bool fits = some_will_do ? std::includes(wanted->begin(), wanted->end(),
-                                                 found->begin(), found->end())
-                                 : *found == *wanted;
+  const bool fits =
+      some_will_do ? std::includes(wanted->begin(), wanted->end(), found->begin(), found->end())
+                   : *found == *wanted;
   if (!fits) return std::nullopt;
   return translated;
 }

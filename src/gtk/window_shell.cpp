@@ -170,10 +170,9 @@ Result<Window*> Shell::create_window(const WindowDescription& description) {
   }
   connect<&fit_frame>(window, "map-event", nullptr);
   if (description.min_inner_size && on_wayland()) {
-    g_signal_connect_after(window, "add", G_CALLBACK(guard([](GtkWindow* window, GtkWidget*) {
-                             ask_of_content(window);
-                           })),
-                           nullptr);
+    g_signal_connect_after(
+        window, "add",
+        G_CALLBACK(guard([](GtkWindow* window, GtkWidget*) { ask_of_content(window); })), nullptr);
   }
   if (icon_) {
     if (auto pixbuf = pixbuf_from_icon(*icon_)) gtk_window_set_icon(window, pixbuf.get());
@@ -217,9 +216,8 @@ Result<std::unique_ptr<Shell>> start_shell(const AppContext& context) {
     // that name must stay the identifier, so the root's class is told to ask for the
     // application's name instead.
     g_set_application_name(name.c_str());
-    ATK_OBJECT_GET_CLASS(atk_get_root())->get_name = guard([](AtkObject*) -> const gchar* {
-      return g_get_application_name();
-    });
+    ATK_OBJECT_GET_CLASS(atk_get_root())->get_name =
+        guard([](AtkObject*) -> const gchar* { return g_get_application_name(); });
   }
   // Light or dark as the desktop prefers; the answer comes while the first window is
   // being made and shown.

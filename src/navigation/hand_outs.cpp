@@ -33,7 +33,8 @@ std::optional<Decoded> decode_until_stable(std::string_view raw) {
       const char c = now.text[i];
       if (c == '%' && i + 2 < now.text.size() && is_ascii_hex_digit(now.text[i + 1]) &&
           is_ascii_hex_digit(now.text[i + 2])) {
-        next.text += static_cast<char>(hex_value(now.text[i + 1]) * 16 + hex_value(now.text[i + 2]));
+        next.text +=
+            static_cast<char>(hex_value(now.text[i + 1]) * 16 + hex_value(now.text[i + 2]));
         next.from.push_back(now.from[i]);
         i += 2;
         continue;
@@ -74,8 +75,7 @@ bool keeps_field(std::string_view field) {
   const auto value = decode_until_stable(field.substr(equals + 1));
   if (!value) return false;
   const std::size_t separator = value->text.find_first_of("?&");
-  return separator == std::string::npos ||
-         value->text.find('=', separator) == std::string::npos;
+  return separator == std::string::npos || value->text.find('=', separator) == std::string::npos;
 }
 
 // How much of a mail address's address part goes: up to where it decodes to a '?' or
@@ -125,7 +125,9 @@ std::string hand_out_form(const url::Url& address) {
 
 WindowHandOuts::WindowHandOuts(ShellOpen shell_open, std::shared_ptr<Activation> activation,
                                Now now)
-    : shell_open_(std::move(shell_open)), activation_(std::move(activation)), now_(std::move(now)) {}
+    : shell_open_(std::move(shell_open)),
+      activation_(std::move(activation)),
+      now_(std::move(now)) {}
 
 Result<void> WindowHandOuts::hand_out(const url::Url& address, StartedBy by) {
   const std::string target = hand_out_form(address);

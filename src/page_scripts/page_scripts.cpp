@@ -33,10 +33,17 @@ std::string escape_for_script(std::string json_text) {
   out.reserve(json_text.size());
   for (char c : json_text) {
     switch (c) {
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
-      case '&': out += "\\u0026"; break;
-      default: out += c;
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -124,7 +131,9 @@ Result<std::string> fill_placeholders(std::string_view script,
   return out;
 }
 
-std::string host_marker_script() { return std::string(embedded::host_marker_js); }
+std::string host_marker_script() {
+  return std::string(embedded::host_marker_js);
+}
 
 std::string invoke_script(std::string_view invoke_key) {
   const Substitution values[] = {{"__PARAM_INVOKE_KEY__", js_string_literal(invoke_key)}};
@@ -148,11 +157,21 @@ std::string core_script(std::string_view marker_origin) {
   return render("core", embedded::core_js, values);
 }
 
-std::string_view host_channel_webview2_script() { return embedded::host_channel_webview2_js; }
-std::string_view path_script() { return embedded::path_js; }
-std::string_view listeners_script() { return embedded::listeners_js; }
-std::string_view drag_region_script() { return embedded::drag_region_js; }
-std::string_view link_target_script() { return embedded::link_target_js; }
+std::string_view host_channel_webview2_script() {
+  return embedded::host_channel_webview2_js;
+}
+std::string_view path_script() {
+  return embedded::path_js;
+}
+std::string_view listeners_script() {
+  return embedded::listeners_js;
+}
+std::string_view drag_region_script() {
+  return embedded::drag_region_js;
+}
+std::string_view link_target_script() {
+  return embedded::link_target_js;
+}
 
 std::string wrap_extension_script(std::string_view script) {
   std::string wrapped = "(function () { ";

@@ -77,8 +77,9 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
         view, GConnectFlags(0));
     if (webkit_context_menu_get_n_items(menu) > 0)
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
-    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(
-                                         G_ACTION(action.get()), gtk::tr("Site permissions…"), nullptr));
+    webkit_context_menu_append(
+        menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()),
+                                                        gtk::tr("Site permissions…"), nullptr));
   }
   return FALSE;  // the engine shows what is left
 }

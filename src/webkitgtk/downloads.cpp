@@ -112,7 +112,8 @@ void Downloads::drop_held_but(const std::string& origin) {
   for (Row& row : rows_)
     if (row.held && row.origin != origin) dropped.push_back(&row);
   for (Row* row : dropped) remove_row(*row);
-  if (question_ && question_origin_ != origin) gtk_widget_destroy(std::exchange(question_, nullptr));
+  if (question_ && question_origin_ != origin)
+    gtk_widget_destroy(std::exchange(question_, nullptr));
   fit_bar();
 }
 
@@ -146,15 +147,16 @@ GtkWidget* Downloads::bar() {
   more_ = gtk_label_new(nullptr);
   gtk_label_set_xalign(GTK_LABEL(more_), 0);
   gtk_box_pack_start(GTK_BOX(footer_), more_, TRUE, TRUE, 0);
-  gtk_box_pack_end(GTK_BOX(footer_),
-                   mnemonic_button(tr("_Clear all"), G_CALLBACK(guard([](GtkButton*, Downloads* self) {
-                                     std::vector<Row*> shown;
-                                     for (Row& row : self->rows_)
-                                       if (!row.held) shown.push_back(&row);
-                                     for (Row* row : shown) self->remove_row(*row);
-                                   })),
-                                   this),
-                   FALSE, FALSE, 0);
+  gtk_box_pack_end(
+      GTK_BOX(footer_),
+      mnemonic_button(tr("_Clear all"), G_CALLBACK(guard([](GtkButton*, Downloads* self) {
+                        std::vector<Row*> shown;
+                        for (Row& row : self->rows_)
+                          if (!row.held) shown.push_back(&row);
+                        for (Row* row : shown) self->remove_row(*row);
+                      })),
+                      this),
+      FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(bar_), footer_, FALSE, FALSE, 0);
   gtk_overlay_add_overlay(overlay_, bar_);
   gtk_widget_show_all(bar_);

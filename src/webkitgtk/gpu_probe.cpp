@@ -82,8 +82,7 @@ Result<EGLDeviceEXT> render_node_device(const Egl& egl) {
   if (!egl.query_devices(devices.size(), devices.data(), &count))
     return fail("EGL cannot list devices");
   for (EGLint i = 0; i < count; ++i) {
-    if (has_word(egl.device_string(devices[i], EGL_EXTENSIONS),
-                 "EGL_EXT_device_drm_render_node") &&
+    if (has_word(egl.device_string(devices[i], EGL_EXTENSIONS), "EGL_EXT_device_drm_render_node") &&
         egl.device_string(devices[i], EGL_DRM_RENDER_NODE_FILE_EXT))
       return devices[i];
   }
@@ -107,8 +106,7 @@ Result<std::string> renderer_of(const Egl& egl, EGLDisplay display) {
   if (context == EGL_NO_CONTEXT) return fail("cannot create a GL context");
   Result<std::string> renderer = fail("cannot make the GL context current");
   if (egl.make_current(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-    const auto* name =
-        reinterpret_cast<const char*>(egl.get_string(GL_RENDERER));
+    const auto* name = reinterpret_cast<const char*>(egl.get_string(GL_RENDERER));
     renderer = name ? Result<std::string>(name) : fail("GL names no renderer");
     egl.make_current(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }

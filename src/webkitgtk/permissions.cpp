@@ -130,8 +130,9 @@ std::optional<PermissionPrompts::Ask> PermissionPrompts::describe(
       return asks({}, N_("<b>%s</b> wants to see your screen"));
     const bool audio = webkit_user_media_permission_is_for_audio_device(media);
     const bool video = webkit_user_media_permission_is_for_video_device(media);
-    if (audio && video) return asks({k_camera, k_microphone},
-                               N_("<b>%s</b> wants to use your camera and microphone"));
+    if (audio && video)
+      return asks({k_camera, k_microphone},
+                  N_("<b>%s</b> wants to use your camera and microphone"));
     if (video) return asks({k_camera}, N_("<b>%s</b> wants to use your camera"));
     if (audio) return asks({k_microphone}, N_("<b>%s</b> wants to use your microphone"));
     return std::nullopt;
@@ -141,8 +142,7 @@ std::optional<PermissionPrompts::Ask> PermissionPrompts::describe(
   if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request))
     return asks({"protected-media"}, N_("<b>%s</b> wants to play protected media"));
   if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request))
-    return asks({"pointer-lock"},
-                N_("<b>%s</b> wants to lock and hide your mouse pointer"));
+    return asks({"pointer-lock"}, N_("<b>%s</b> wants to lock and hide your mouse pointer"));
   if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request)) {
     auto* access = WEBKIT_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request);
     const char* requesting =

@@ -1,6 +1,6 @@
 // The Linux platform: GTK's window shell with this engine.
-#include "gtk/window_shell.hpp"
 #include "platform/platform.hpp"
+#include "gtk/window_shell.hpp"
 #include "webkitgtk/engine.hpp"
 
 namespace moorhaven::os {

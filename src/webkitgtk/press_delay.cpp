@@ -15,7 +15,8 @@ void add_answer_buttons(GtkBox* box, PressDelay& presses, std::function<void(boo
     bool allow;
   };
   const auto shared = std::make_shared<const std::function<void(bool)>>(std::move(answer));
-  for (const auto& [text, allow] : {std::pair{gtk::tr("_Block"), false}, std::pair{gtk::tr("_Allow"), true}}) {
+  for (const auto& [text, allow] :
+       {std::pair{gtk::tr("_Block"), false}, std::pair{gtk::tr("_Allow"), true}}) {
     GtkWidget* widget = gtk_button_new_with_mnemonic(text);
     // The data outlives an emission that destroys the prompt: it goes with the handler's
     // closure, which the emission holds until it returns.

@@ -26,17 +26,17 @@ gboolean on_press(GtkWidget* widget, GdkEvent* event, Activation* activation) {
 void attach_presses(WebKitWebView* view, std::shared_ptr<Activation> activation) {
   if (!activation) activation = std::make_shared<Activation>(Activation::Source::presses);
   Activation* seen = activation.get();
-  g_object_set_data_full(G_OBJECT(view), k_activation_key,
-                         new std::shared_ptr<Activation>(std::move(activation)),
-                         [](gpointer held) { delete static_cast<std::shared_ptr<Activation>*>(held); });
+  g_object_set_data_full(
+      G_OBJECT(view), k_activation_key, new std::shared_ptr<Activation>(std::move(activation)),
+      [](gpointer held) { delete static_cast<std::shared_ptr<Activation>*>(held); });
   // Ahead of the engine's own handlers, which come last: they see every press.
   gtk::connect<&on_press>(view, "button-press-event", seen);
   gtk::connect<&on_press>(view, "key-press-event", seen);
 }
 
 Activation& activation_of(WebKitWebView* view) {
-  auto* held =
-      static_cast<std::shared_ptr<Activation>*>(g_object_get_data(G_OBJECT(view), k_activation_key));
+  auto* held = static_cast<std::shared_ptr<Activation>*>(
+      g_object_get_data(G_OBJECT(view), k_activation_key));
   if (!held) {
     attach_presses(view, nullptr);
     held = static_cast<std::shared_ptr<Activation>*>(

@@ -80,25 +80,25 @@ void show_print_dialog(WebKitWebView* view) {
   auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
   gtk_print_unix_dialog_set_embed_page_setup(unix_dialog, TRUE);
   gtk_print_unix_dialog_set_manual_capabilities(
-      unix_dialog, GtkPrintCapabilities(GTK_PRINT_CAPABILITY_NUMBER_UP |
-                                        GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
-                                        GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
-                                        GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
-                                        GTK_PRINT_CAPABILITY_SCALE));
+      unix_dialog,
+      GtkPrintCapabilities(GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT |
+                           GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_REVERSE |
+                           GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
+                           GTK_PRINT_CAPABILITY_SCALE));
   // Not modal: the window can still be closed, and takes the dialog with it.
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   printing.dialog = dialog;
   g_signal_connect_object(dialog, "response", G_CALLBACK(gtk::guarded<&on_response>), view,
                           GConnectFlags(0));
-  g_signal_connect(dialog, "destroy", G_CALLBACK(guard([](GtkWidget*, Printing* printing) {
-                     printing->dialog = nullptr;
-                   })),
-                   &printing);
+  g_signal_connect(
+      dialog, "destroy",
+      G_CALLBACK(guard([](GtkWidget*, Printing* printing) { printing->dialog = nullptr; })),
+      &printing);
   // The view may go first (a page that closed itself): the dialog goes with it.
-  g_signal_connect_object(view, "destroy", G_CALLBACK(guard([](GtkWidget*, GtkWidget* dialog) {
-                            gtk_widget_destroy(dialog);
-                          })),
-                          dialog, GConnectFlags(0));
+  g_signal_connect_object(
+      view, "destroy",
+      G_CALLBACK(guard([](GtkWidget*, GtkWidget* dialog) { gtk_widget_destroy(dialog); })), dialog,
+      GConnectFlags(0));
   gtk_widget_show(dialog);
 }
 

@@ -72,12 +72,13 @@ class Panel {
     };
     const std::string heading = gtk::tr_markup("Site permissions for <b>%s</b>", {origin_});
     expose_as_dialog(box_, gtk_label_get_text(GTK_LABEL(line(heading.c_str()))));
-    if (remembered.empty()) line(gtk::tr_markup("Nothing is remembered for this site.", {}).c_str());
+    if (remembered.empty())
+      line(gtk::tr_markup("Nothing is remembered for this site.", {}).c_str());
     for (const auto& [kind, answer] : remembered) {
       // TRANSLATORS: a kind of permission and the member's answer: "Camera: Allowed".
-      line(gtk::tr_markup("%s: %s", {name_of(kind), answer == PermissionAnswer::allow
-                                                        ? tr("Allowed")
-                                                        : tr("Blocked")})
+      line(gtk::tr_markup(
+               "%s: %s",
+               {name_of(kind), answer == PermissionAnswer::allow ? tr("Allowed") : tr("Blocked")})
                .c_str());
     }
 

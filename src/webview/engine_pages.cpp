@@ -109,28 +109,28 @@ std::string crash_page(Stop why, std::string_view address, std::optional<std::st
       why == Stop::exceeded_memory
           ? N_("It was using too much of this computer's memory, so it was stopped.")
           : N_("The part of the app that shows pages ended unexpectedly.");
-  return fill(embedded::crash_html,
-              {{"lang", language.tag},
-               {"dir", direction(language)},
-               {"title", in(language, N_("This page stopped working"))},
-               {"detail", in(language, detail)},
-               {"reload_hint", in(language, N_("Reload to open it again."))},
-               {"reload_label", in(language, N_("Reload"))},
-               {"address", shortened(address)},
-               {"reload", reload}});
+  return fill(embedded::crash_html, {{"lang", language.tag},
+                                     {"dir", direction(language)},
+                                     {"title", in(language, N_("This page stopped working"))},
+                                     {"detail", in(language, detail)},
+                                     {"reload_hint", in(language, N_("Reload to open it again."))},
+                                     {"reload_label", in(language, N_("Reload"))},
+                                     {"address", shortened(address)},
+                                     {"reload", reload}});
 }
 
 std::string load_error_page(std::string_view address, std::string_view reason,
                             std::optional<std::string_view> retry, const PageLanguage& language) {
-  return fill(embedded::load_error_html,
-              {{"lang", language.tag},
-               {"dir", direction(language)},
-               {"title", in(language, N_("The site could not be reached"))},
-               {"advice", in(language, N_("Check the connection to the internet, then try again."))},
-               {"retry_label", in(language, N_("Retry"))},
-               {"address", shortened(address)},
-               {"reason", reason},
-               {"retry", retry}});
+  return fill(
+      embedded::load_error_html,
+      {{"lang", language.tag},
+       {"dir", direction(language)},
+       {"title", in(language, N_("The site could not be reached"))},
+       {"advice", in(language, N_("Check the connection to the internet, then try again."))},
+       {"retry_label", in(language, N_("Retry"))},
+       {"address", shortened(address)},
+       {"reason", reason},
+       {"retry", retry}});
 }
 
 }  // namespace moorhaven::pages

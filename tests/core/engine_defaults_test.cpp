@@ -43,10 +43,10 @@ TEST(EnginePages, ShowTheAddressAndReasonAsTextOnly) {
 
 TEST(EnginePages, SpeakTheLanguageTheyAreGiven) {
   // A catalogue that knows one text: the rest stays English, never empty.
-  const pages::PageLanguage arabic{
-      "ar", true, +[](const char* english) -> const char* {
-        return std::string_view(english) == "Retry" ? "إعادة المحاولة" : nullptr;
-      }};
+  const pages::PageLanguage arabic{"ar", true, +[](const char* english) -> const char* {
+                                     return std::string_view(english) == "Retry" ? "إعادة المحاولة"
+                                                                                 : nullptr;
+                                   }};
   const std::string page =
       pages::load_error_page("https://m.example/", "x", "https://m.example/", arabic);
   EXPECT_NE(page.find("<html lang=\"ar\" dir=\"rtl\">"), std::string::npos);

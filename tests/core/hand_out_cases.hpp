@@ -37,7 +37,7 @@ inline constexpr Step k_presses[] = {
     {0, 250, member, "https://e.example/", nullptr},  // the rest of its gesture is the page's
     {0, 260, press},
     {0, 300, member, "https://c.example/", "https://c.example/"},  // another press, again
-    {0, 400, page, "https://c.example/", nullptr},  // the page repeats the member's
+    {0, 400, page, "https://c.example/", nullptr},                 // the page repeats the member's
     {1, 500, page, "mailto:ada@example.com?attach=%2Fetc%2Fpasswd", nullptr},
     {1, 600, press},
     {0, 700, member, "https://f.example/", nullptr},  // another window's press buys nothing
@@ -66,7 +66,7 @@ inline constexpr Step k_engine_gestures[] = {
     {0, 2099, member, "https://d.example/", nullptr},
     {1, 2099, member, "https://d.example/", "https://d.example/"},  // another window: its own
     {0, 2100, member, "https://e.example/", "https://e.example/"},  // a gesture of its own
-    {0, 2200, press},                                // presses unseen: nothing to buy
+    {0, 2200, press},  // presses unseen: nothing to buy
     {0, 2300, member, "https://f.example/", nullptr},
 };
 
@@ -98,8 +98,8 @@ inline std::vector<std::string> play(std::span<const Step> steps, Activation::So
       faults.push_back(std::string(step.address) + ": not an address");
       continue;
     }
-    (void)windows[step.window].hand_out(
-        *address, step.act == member ? StartedBy::member : StartedBy::page);
+    (void)windows[step.window].hand_out(*address,
+                                        step.act == member ? StartedBy::member : StartedBy::page);
     const std::string expected = step.handed_out ? step.handed_out : "";
     const std::string actual = opened.empty() ? "" : opened.front();
     if (opened.size() > 1 || actual != expected)

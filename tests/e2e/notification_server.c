@@ -70,8 +70,7 @@ static void on_call(GDBusConnection* connection, const char* sender, const char*
     char* shown_summary = one_line(summary);
     char* shown_body = one_line(body);
     if (detailed)
-      printf("notify\t%u\t%u\t%s\t%s\t%s\n", id, replaces, application, shown_summary,
-             shown_body);
+      printf("notify\t%u\t%u\t%s\t%s\t%s\n", id, replaces, application, shown_summary, shown_body);
     else
       printf("notify\t%s\t%s\n", shown_summary, shown_body);
     g_free(shown_summary);

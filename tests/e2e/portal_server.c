@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
   silent = argc > 1 && strcmp(argv[1], "silent") == 0;
   if (argc > 1 && !silent) scheme = (guint32)strtoul(argv[1], NULL, 10);
   g_io_add_watch(g_io_channel_unix_new(0), G_IO_IN | G_IO_HUP, on_input, NULL);
-  g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.portal.Desktop",
-                 G_BUS_NAME_OWNER_FLAGS_NONE, on_bus, on_name, NULL, NULL, NULL);
+  g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.portal.Desktop", G_BUS_NAME_OWNER_FLAGS_NONE,
+                 on_bus, on_name, NULL, NULL, NULL);
   g_main_loop_run(g_main_loop_new(NULL, FALSE));
   return 0;
 }

@@ -25,10 +25,14 @@ int run(int argc, char** argv) {
   std::string webview_label = "main";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view name = argv[i];
-    if (name == "--key") key = argv[i + 1];
-    else if (name == "--scheme-origin") origin_pattern = argv[i + 1];
-    else if (name == "--window-label") window_label = argv[i + 1];
-    else if (name == "--webview-label") webview_label = argv[i + 1];
+    if (name == "--key")
+      key = argv[i + 1];
+    else if (name == "--scheme-origin")
+      origin_pattern = argv[i + 1];
+    else if (name == "--window-label")
+      window_label = argv[i + 1];
+    else if (name == "--webview-label")
+      webview_label = argv[i + 1];
     else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       return 2;

@@ -18,8 +18,13 @@ std::size_t count(std::string_view text, std::string_view part) {
 
 TEST(JsStringLiteral, HostileTextStaysOneLiteral) {
   const std::string cases[] = {
-      R"(a"b)", R"(back\slash)", "</script><script>alert(1)</script>", "line\nbreak",
-      "\xe2\x80\xa8 and \xe2\x80\xa9", "a'b`${c}`", "&amp;<!--",
+      R"(a"b)",
+      R"(back\slash)",
+      "</script><script>alert(1)</script>",
+      "line\nbreak",
+      "\xe2\x80\xa8 and \xe2\x80\xa9",
+      "a'b`${c}`",
+      "&amp;<!--",
   };
   for (const std::string& text : cases) {
     const std::string literal = js_string_literal(text);
@@ -90,10 +95,14 @@ TEST(RenderedScripts, CarryTheirValuesAsLiteralsAndNoPlaceholder) {
   const std::string core = core_script("http://" + std::string(k_scheme_marker) + ".localhost");
   EXPECT_NE(core.find(R"({"afterName":".localhost","beforeName":"http://"})"), std::string::npos);
 
-  const std::string all[] = {host_marker_script(), invoke, metadata, core,
+  const std::string all[] = {host_marker_script(),
+                             invoke,
+                             metadata,
+                             core,
                              std::string(host_channel_webview2_script()),
                              std::string(path_script()),
-                             std::string(listeners_script()), std::string(drag_region_script()),
+                             std::string(listeners_script()),
+                             std::string(drag_region_script()),
                              std::string(link_target_script())};
   for (const std::string& script : all) {
     EXPECT_FALSE(script.empty());

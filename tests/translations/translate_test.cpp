@@ -30,7 +30,9 @@ class Translations : public ::testing::Test {
     // A language written right to left, a region, and translations a faulty
     // catalogue could hold: a placeholder too many, one this program never writes,
     // markup that is not, and an empty form.
-    catalogue("ar", "nplurals=6; plural=(n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5);",
+    catalogue("ar",
+              "nplurals=6; plural=(n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : "
+              "n%100>=11 ? 4 : 5);",
               R"(msgid "Find in page"
 msgstr "ابحث في الصفحة"
 

@@ -57,7 +57,7 @@ void withhold(const std::string& name) {
 // The methods a navigate line asks to fail that the event's arguments cannot fail.
 std::vector<std::string> failing_methods(const json& step) {
   static const std::vector<std::string> k_can_fail = {"get_IsUserInitiated", "get_IsRedirected",
-                                                       "get_NavigationId", "put_Cancel"};
+                                                      "get_NavigationId", "put_Cancel"};
   std::vector<std::string> unknown;
   if (!step.contains("failing")) return unknown;
   for (const json& method : step["failing"]) {

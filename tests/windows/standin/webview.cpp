@@ -252,8 +252,8 @@ HRESULT WebView::Stop() {
 }
 
 void WebView::raise_navigation(const ScriptedNavigation& navigation) {
-  Announcement announcement{navigation.uri, navigation.user_initiated, false,
-                            next_navigation_id_++, navigation.failing};
+  Announcement announcement{navigation.uri, navigation.user_initiated, false, next_navigation_id_++,
+                            navigation.failing};
   for (std::size_t hop = 0;; ++hop) {
     Ref<ICoreWebView2NavigationStartingEventArgs> args(make_navigation_args(announcement));
     stopped_ = false;
@@ -264,9 +264,8 @@ void WebView::raise_navigation(const ScriptedNavigation& navigation) {
     BOOL cancel = FALSE;
     args->get_Cancel(&cancel);
     log_line("event NavigationStarting " + quote(announcement.uri) + " id " +
-             std::to_string(announcement.id) + " user " +
-             bool_text(announcement.user_initiated) + " redirect " +
-             bool_text(announcement.redirected) + " cancel " + bool_text(cancel) +
+             std::to_string(announcement.id) + " user " + bool_text(announcement.user_initiated) +
+             " redirect " + bool_text(announcement.redirected) + " cancel " + bool_text(cancel) +
              (stopped_ ? " stopped" : ""));
     if (cancel || stopped_ || closed) return;
     source_ = announcement.uri;
