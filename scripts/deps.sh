@@ -18,7 +18,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 icoutils python3-pefile
   chromium
-  clang-19 libclang-rt-19-dev clang-tidy-19
+  clang-19 libclang-rt-19-dev clang-tidy-19 clang-format
   nsis desktop-file-utils appstream dpkg-dev file libglib2.0-bin
   # The end-to-end tests read what GTK shows (menus, the find bar, the print dialog)
   # from the accessibility tree.

@@ -3,7 +3,7 @@
 # with the mingw-w64 cross toolchain) and runs every test in one CTest run: unit tests,
 # page scripts in Chromium, the Linux client under Xvfb, the Windows executable under
 # Wine, and a short fuzzing smoke run. The unit tests run first under ASan and UBSan,
-# the bridge's under ThreadSanitizer, and clang-tidy reads the sources.
+# the bridge's under ThreadSanitizer, and clang-format and clang-tidy read the sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -11,6 +11,9 @@ install_packages "${test_packages[@]}"
 install_node
 
 jobs=$(nproc)
+# Every C and C++ file as .clang-format lays it out; a second before anything is built.
+scripts/check_format.sh
+
 # Warnings fail the build, and a test whose tool is missing fails the configure step
 # rather than quietly going unregistered.
 strict=(-DMOORHAVEN_WERROR=ON -DMOORHAVEN_REQUIRE_ALL_TESTS=ON)
